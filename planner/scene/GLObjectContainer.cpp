@@ -204,17 +204,17 @@ void TGLObjectContainer::SaveToXML(TXMLOut Parent) const {
     if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) c->SaveToXML(children);
 }
 
-void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) {
-  static constexpr std::array<std::string_view, 8> names{"id", "layer", "isgroup", "position", "rotation", "up", "direction", "scale"};
-  const auto found = FirstChildren(Node, names);
+void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) { ReadContainerKeys(FirstChildren(Node, ContainerKeyNames)); }
+
+void TGLObjectContainer::ReadContainerKeys(const std::array<pugi::xml_node, ContainerKeyNames.size()>& Found) {
   const auto required = [&](std::size_t k) -> const char* {
-    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
-    return found[k].text().get();
+    if (!Found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(ContainerKeyNames[k]) + "\" fehlt");
+    return Found[k].text().get();
   };
   SetID(XMLStrToInt(required(0)));
   Layer = XMLStrToInt(required(1));
   IsGroup = XMLStrToBool(required(2));
-  LoadTransformFromXML({found[3], found[4], found[5], found[6], found[7]}, *this);
+  LoadTransformFromXML({Found[3], Found[4], Found[5], Found[6], Found[7]}, *this);
 }
 
 namespace {
@@ -671,6 +671,10 @@ void TNameIndex::End() {
 
 void TNameIndex::AddSubtree(const TGLBaseSceneObject& Object) {
   names_.insert(Object.Name);
+  AddBelow(Object);
+}
+
+void TNameIndex::AddBelow(const TGLBaseSceneObject& Object) {
   for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
 }
 
@@ -723,10 +727,12 @@ void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
     if (!obj) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
     c->Name = o.attribute("name").value();
-    Names.Add(c->Name);
+    const std::string& indexed = Names.Add(c->Name);
     c->LoadFromXML(o);
-    // Parts a class read itself (proxies and the like) count as well.
-    Names.AddSubtree(*c);
+    // Parts a class read itself (proxies and the like) count as well; its
+    // own name is in already unless its reader gave it another.
+    if (c->Name != indexed) Names.Add(c->Name);
+    Names.AddBelow(*c);
   }
 }
 

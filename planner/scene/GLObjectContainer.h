@@ -106,9 +106,27 @@ class TGLObjectContainer : public TGLDummyCube {
   // The keys every container writes: id, layer, isgroup, transform.
   TXMLOut SaveContainerKeys(TXMLOut Parent, const char* Type) const;
   void LoadContainerKeys(pugi::xml_node Node);
+  // The same, and the first child of each of the class's own names, found
+  // in the same walk over the children.
+  template <std::size_t N>
+  std::array<pugi::xml_node, N> LoadContainerKeys(pugi::xml_node Node, const std::array<std::string_view, N>& Names) {
+    std::array<std::string_view, ContainerKeyNames.size() + N> all{};
+    std::copy(ContainerKeyNames.begin(), ContainerKeyNames.end(), all.begin());
+    std::copy(Names.begin(), Names.end(), all.begin() + ContainerKeyNames.size());
+    const auto found = FirstChildren(Node, all);
+    std::array<pugi::xml_node, ContainerKeyNames.size()> keys;
+    std::copy(found.begin(), found.begin() + keys.size(), keys.begin());
+    ReadContainerKeys(keys);
+    std::array<pugi::xml_node, N> own;
+    std::copy(found.begin() + keys.size(), found.end(), own.begin());
+    return own;
+  }
   void LoadChildObjects(pugi::xml_node Node);
 
  private:
+  static constexpr std::array<std::string_view, 8> ContainerKeyNames{"id", "layer", "isgroup", "position", "rotation", "up", "direction", "scale"};
+  void ReadContainerKeys(const std::array<pugi::xml_node, ContainerKeyNames.size()>& Found);
+
   TGLSceneManager* manager_;
   int id_ = 0;
   int oldId_ = 0;
@@ -191,9 +209,11 @@ class TNameIndex {
   void Begin(const TGLBaseSceneObject& Root);
   void End();
   bool Contains(const std::string& Name) const { return names_.count(Name) != 0; }
-  void Add(const std::string& Name) { names_.insert(Name); }
+  // The name as kept in the index.
+  const std::string& Add(const std::string& Name) { return *names_.insert(Name).first; }
   // The object's name and those of everything below it.
   void AddSubtree(const TGLBaseSceneObject& Object);
+  void AddBelow(const TGLBaseSceneObject& Object);
 
  private:
   std::unordered_set<std::string> names_;

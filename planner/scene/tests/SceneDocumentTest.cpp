@@ -551,6 +551,83 @@ TEST(SceneDocument, PastedNamesAvoidEveryNameBelowTheRoot) {
   EXPECT_EQ(m.Sceneqvo->UniqueName("P_1"), "P_1_1");
 }
 
+// A placed object reading its keys and values of its own in one walk; it
+// takes the name its "rename" value gives.
+class TSelfNamed : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return "TSelfNamed"; }
+  static constexpr std::array<std::string_view, 2> OwnNames{"rename", "farbe"};
+  std::array<pugi::xml_node, 2> Own;
+  void LoadFromXML(pugi::xml_node Node) override {
+    Own = LoadContainerKeys(Node, OwnNames);
+    if (Own[0]) Name = Own[0].text().get();
+  }
+};
+
+// Read in one walk, the keys are those read on their own, and the values
+// of its own the first of their names, wherever they stand.
+TEST(SceneDocument, KeysAndOwnValuesInOneWalk) {
+  const char* cases[] = {
+      "<object><id>7</id><layer>2</layer><isgroup>True</isgroup><position>1 2 3;</position><farbe>rot</farbe></object>",
+      "<object><farbe>rot</farbe><rename>X</rename><scale>2 2 2;</scale><isgroup>0</isgroup><layer>-1</layer><id>3</id></object>",
+      "<object><id>1</id><farbe>a</farbe><layer>1</layer><farbe>b</farbe><isgroup>False</isgroup><id>9</id><up>1 0 0;</up></object>",
+      "<object><id>1</id><layer>1</layer><rename/></object>",
+      "<object><id>x</id><layer>1</layer><isgroup>False</isgroup></object>",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text));
+    const auto node = doc.child("object");
+    TSelfNamed walked(nullptr), looked(nullptr);
+    std::string walkedError = "none", lookedError = "none";
+    try {
+      walked.LoadFromXML(node);
+    } catch (const std::exception& e) {
+      walkedError = e.what();
+    }
+    try {
+      // As the keys alone are read, the values looked up by name.
+      TGLObjectContainer& keys = looked;
+      keys.TGLObjectContainer::LoadFromXML(node);
+    } catch (const std::exception& e) {
+      lookedError = e.what();
+    }
+    EXPECT_EQ(walkedError, lookedError);
+    if (walkedError != "none") continue;
+    EXPECT_EQ(walked.ID(), looked.ID());
+    EXPECT_EQ(walked.Layer, looked.Layer);
+    EXPECT_EQ(walked.IsGroup, looked.IsGroup);
+    EXPECT_EQ(walked.Position(), looked.Position());
+    EXPECT_EQ(walked.Up(), looked.Up());
+    EXPECT_EQ(walked.Scale(), looked.Scale());
+    for (std::size_t k = 0; k < TSelfNamed::OwnNames.size(); ++k)
+      EXPECT_EQ(walked.Own[k], node.child(std::string(TSelfNamed::OwnNames[k]).c_str())) << TSelfNamed::OwnNames[k];
+  }
+}
+
+// The names read with the objects of a scene, and one their own reader
+// gives them, are all taken for the members of a later group.
+TEST(SceneDocument, NamesGivenWhileLoadingAreTakenForLaterMembers) {
+  RegisterTestClasses();
+  RegisterPlacedObjectClass("TSelfNamed", [](TGLSceneManager& m) { return std::make_unique<TSelfNamed>(&m); });
+  TGLSceneManager m(false, nullptr, nullptr);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(R"(<sceneqvo><children>
+      <object type="TSelfNamed" name="A"><id>1</id><layer>1</layer><isgroup>False</isgroup><rename>B</rename></object>
+      <object type="TGLObjectContainer" name="G"><id>2</id><layer>1</layer><isgroup>True</isgroup><children>
+        <object type="TMyGLGraphic" name="A"><id>3</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+        <object type="TMyGLGraphic" name="B"><id>4</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+      </children></object></children></sceneqvo>)"));
+  m.Sceneqvo->LoadFromXML(doc.child("sceneqvo"));
+  ASSERT_EQ(m.Sceneqvo->Count(), 2);
+  EXPECT_EQ(m.Sceneqvo->Children(0)->Name, "B");
+  ASSERT_EQ(m.Sceneqvo->Children(1)->Count(), 2);
+  EXPECT_EQ(m.Sceneqvo->Children(1)->Children(0)->Name, "A_1");
+  EXPECT_EQ(m.Sceneqvo->Children(1)->Children(1)->Name, "B_1");
+}
+
 }  // namespace
 }  // namespace kelmoria
 
