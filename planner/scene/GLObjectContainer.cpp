@@ -662,20 +662,52 @@ void TGLqvoScene::Draw2D(QPainter& Canvas) {
 void TNameIndex::Begin(const TGLBaseSceneObject& Root) {
   if (depth_++ > 0) return;
   names_.clear();
+  entered_ = false;
   for (int i = 0; i < Root.Count(); ++i) AddSubtree(*Root.Children(i));
 }
 
 void TNameIndex::End() {
-  if (depth_ > 0 && --depth_ == 0) names_.clear();
+  if (depth_ > 0 && --depth_ == 0) {
+    names_.clear();
+    read_.clear();
+    renamed_.clear();
+    isReading_ = false;
+    entered_ = true;
+  }
 }
 
 void TNameIndex::AddSubtree(const TGLBaseSceneObject& Object) {
   names_.insert(Object.Name);
-  AddBelow(Object);
+  for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
 }
 
-void TNameIndex::AddBelow(const TGLBaseSceneObject& Object) {
+void TNameIndex::Reading(const std::string& Name) {
+  reading_ = Name;
+  isReading_ = true;
+  if (entered_) names_.insert(Name);
+}
+
+void TNameIndex::Read(const TGLBaseSceneObject& Object) {
+  isReading_ = false;
+  if (!entered_) {
+    read_.push_back(&Object);
+    if (Object.Name != reading_) renamed_.push_back(reading_);
+    return;
+  }
+  // Parts a class read itself (proxies and the like) count as well.
+  if (Object.Name != reading_) names_.insert(Object.Name);
   for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
+}
+
+// What the index holds had every object been entered when it was read.
+void TNameIndex::Enter() {
+  if (entered_) return;
+  for (const auto* o : read_) AddSubtree(*o);
+  for (const auto& n : renamed_) names_.insert(n);
+  if (isReading_) names_.insert(reading_);
+  read_.clear();
+  renamed_.clear();
+  entered_ = true;
 }
 
 std::string TGLqvoScene::UniqueName(const std::string& Name) {
@@ -727,12 +759,9 @@ void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
     if (!obj) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
     c->Name = o.attribute("name").value();
-    const std::string& indexed = Names.Add(c->Name);
+    Names.Reading(c->Name);
     c->LoadFromXML(o);
-    // Parts a class read itself (proxies and the like) count as well; its
-    // own name is in already unless its reader gave it another.
-    if (c->Name != indexed) Names.Add(c->Name);
-    Names.AddBelow(*c);
+    Names.Read(*c);
   }
 }
 

@@ -201,22 +201,37 @@ class TGLKeptObject : public TGLObjectContainer {
 // The names below the root of placed objects while a document is read, so
 // making a loaded name unique costs one look-up instead of a walk of the
 // whole tree. Only the reader changes the tree meanwhile, and every name it
-// gives goes through the index.
+// gives goes through the index. The objects read one after the other under
+// the root are entered only once a name is looked up: a document without
+// groups never fills the index.
 class TNameIndex {
  public:
   bool Active() const { return depth_ > 0; }
   // Nested calls share the outer index.
   void Begin(const TGLBaseSceneObject& Root);
   void End();
-  bool Contains(const std::string& Name) const { return names_.count(Name) != 0; }
-  // The name as kept in the index.
-  const std::string& Add(const std::string& Name) { return *names_.insert(Name).first; }
+  bool Contains(const std::string& Name) {
+    Enter();
+    return names_.count(Name) != 0;
+  }
+  void Add(const std::string& Name) { names_.insert(Name); }
   // The object's name and those of everything below it.
   void AddSubtree(const TGLBaseSceneObject& Object);
-  void AddBelow(const TGLBaseSceneObject& Object);
+  // An object read under the root: its name before its reader runs, then
+  // the object read (its name, which the reader may have changed, and
+  // everything below it).
+  void Reading(const std::string& Name);
+  void Read(const TGLBaseSceneObject& Object);
 
  private:
+  void Enter();
+
   std::unordered_set<std::string> names_;
+  bool entered_ = true;  // nothing waits
+  std::vector<const TGLBaseSceneObject*> read_;
+  std::vector<std::string> renamed_;  // names of read_ before their readers changed them
+  std::string reading_;
+  bool isReading_ = false;
   int depth_ = 0;
 };
 

@@ -552,16 +552,17 @@ TEST(SceneDocument, PastedNamesAvoidEveryNameBelowTheRoot) {
 }
 
 // A placed object reading its keys and values of its own in one walk; it
-// takes the name its "rename" value gives.
+// takes the name its "rename" value gives and has a part named by "part".
 class TSelfNamed : public TGLObjectContainer {
  public:
   using TGLObjectContainer::TGLObjectContainer;
   const char* ClassName() const override { return "TSelfNamed"; }
-  static constexpr std::array<std::string_view, 2> OwnNames{"rename", "farbe"};
-  std::array<pugi::xml_node, 2> Own;
+  static constexpr std::array<std::string_view, 3> OwnNames{"rename", "farbe", "part"};
+  std::array<pugi::xml_node, 3> Own;
   void LoadFromXML(pugi::xml_node Node) override {
     Own = LoadContainerKeys(Node, OwnNames);
     if (Own[0]) Name = Own[0].text().get();
+    if (Own[2]) AddNewChild<TGLDummyCube>()->Name = Own[2].text().get();
   }
 };
 
@@ -607,25 +608,41 @@ TEST(SceneDocument, KeysAndOwnValuesInOneWalk) {
   }
 }
 
-// The names read with the objects of a scene, and one their own reader
-// gives them, are all taken for the members of a later group.
+// The names read with the objects of a scene, those their own readers
+// give them and their parts are taken for the members of a later group;
+// parts of the group being read count once it is read.
 TEST(SceneDocument, NamesGivenWhileLoadingAreTakenForLaterMembers) {
   RegisterTestClasses();
   RegisterPlacedObjectClass("TSelfNamed", [](TGLSceneManager& m) { return std::make_unique<TSelfNamed>(&m); });
-  TGLSceneManager m(false, nullptr, nullptr);
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(R"(<sceneqvo><children>
-      <object type="TSelfNamed" name="A"><id>1</id><layer>1</layer><isgroup>False</isgroup><rename>B</rename></object>
-      <object type="TGLObjectContainer" name="G"><id>2</id><layer>1</layer><isgroup>True</isgroup><children>
-        <object type="TMyGLGraphic" name="A"><id>3</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
-        <object type="TMyGLGraphic" name="B"><id>4</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
-      </children></object></children></sceneqvo>)"));
-  m.Sceneqvo->LoadFromXML(doc.child("sceneqvo"));
-  ASSERT_EQ(m.Sceneqvo->Count(), 2);
-  EXPECT_EQ(m.Sceneqvo->Children(0)->Name, "B");
-  ASSERT_EQ(m.Sceneqvo->Children(1)->Count(), 2);
-  EXPECT_EQ(m.Sceneqvo->Children(1)->Children(0)->Name, "A_1");
-  EXPECT_EQ(m.Sceneqvo->Children(1)->Children(1)->Name, "B_1");
+  const auto member = [](const char* type, const char* name, const char* own) {
+    return std::string("<object type=\"") + type + "\" name=\"" + name +
+           "\"><id>0</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe>" + own + "</object>";
+  };
+  const std::string group = std::string("<object type=\"TGLObjectContainer\" name=\"G\"><id>0</id><layer>1</layer>") +
+                            "<isgroup>True</isgroup><children>" + member("TSelfNamed", "M", "<part>Q</part>") +
+                            member("TMyGLGraphic", "A", "") + member("TMyGLGraphic", "B", "") + member("TMyGLGraphic", "P", "") +
+                            member("TMyGLGraphic", "Q", "") + member("TMyGLGraphic", "G", "") + "</children></object>";
+  const struct {
+    std::string before;
+    std::vector<std::string> names;  // of the group's members
+  } cases[] = {
+      {member("TSelfNamed", "A", "<rename>B</rename><part>P</part>"), {"M", "A_1", "B_1", "P_1", "Q", "G_1"}},
+      {member("TMyGLGraphic", "A", ""), {"M", "A_1", "B", "P", "Q", "G_1"}},
+      {"", {"M", "A", "B", "P", "Q", "G_1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    TGLSceneManager m(false, nullptr, nullptr);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(("<sceneqvo><children>" + c.before + group + "</children></sceneqvo>").c_str()));
+    m.Sceneqvo->LoadFromXML(doc.child("sceneqvo"));
+    ASSERT_GE(m.Sceneqvo->Count(), 1);
+    const auto* g = m.Sceneqvo->Children(m.Sceneqvo->Count() - 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < g->Count(); ++i) names.push_back(g->Children(i)->Name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_FALSE(m.Sceneqvo->Names.Active());
+  }
 }
 
 }  // namespace
