@@ -36,9 +36,10 @@ bool PlainDecimalAt(const char*& p, TAtEnd AtEnd, T& out) {
     }
     if (i == fracStart) return false;
   }
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const T v = static_cast<T>(m) / static_cast<T>(powers[scale]);
+  // Exact up to maxScale in T; whole numbers need no division (m / 1 is m).
+  static constexpr T powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const T v = scale == 0 ? static_cast<T>(m) : static_cast<T>(m) / powers[scale];
   out = negative ? -v : v;
   p = i;
   return true;
