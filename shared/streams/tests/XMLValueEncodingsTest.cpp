@@ -223,6 +223,12 @@ TEST(XMLValueEncodings, VectorsReadInOnePassAsPieceByPiece) {
       "16777217 9999999 99999999 123456789012;", "0.00000000001 0.0000000001 1.0000000001;",
       "00000001.50000000 -000.0000001 0000000000000000001;", "1.00000005 2.60 5.6000004;", "-4.371139E-8 1 -1.192093E-7;",
       "1 2 3x", "x 1 2", "1x 2y 3z;", "0.8 1.6 90;", "-", "+", ".", "1 2 3 ; 4", "5 6;7 8;",
+      // Exponents: halves between two floats, near them (the last four
+      // are a double's rounding onto such a half), at the ends of the
+      // exact powers and beyond, long mantissas.
+      "16777217E0 1.6777217E7 3.3554434e7 3.3554438E+7;", "1.67772170000001E7 1.67772169999999E7 -16777217e0;",
+      "1E22 1E-22 1E23 1E-23 9.99999999999999E22;", "123456789012345E-22 1234567890123456E-22 0E99 -0e-5;",
+      "1e0005 1e-0005 1e1001 1E+ 1E-;", "967067526653409E-17 624674129486084E-13 901915397644043E-13 840554857859388E-18;", "-4.371139E-8 1.192093E-7 .5E1 5.E1 +5E1 +-5E1;",
   };
   for (const char* c : cases) ExpectVectorsAsByPieces(c);
   // A NUL inside a view is a character like any other.
@@ -242,6 +248,21 @@ TEST(XMLValueEncodings, VectorsReadInOnePassAsPieceByPiece) {
       seed = seed * 1664525u + 1013904223u;
       const std::size_t k = (seed >> 12) % std::size(pieces);
       text += k + 1 == std::size(pieces) ? (n % 8 == 0 ? nul : std::string(" ")) : std::string(pieces[k]);
+    }
+    ExpectVectorsAsByPieces(text);
+  }
+  // Numbers with exponents of every size, with up to 17 digits.
+  for (int n = 0; n < 100000; ++n) {
+    std::string text;
+    for (int c = 0; c < 3; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      std::string digits = std::to_string(seed % 1000000007u) + std::to_string(seed % 9973u);
+      digits.resize(1 + (seed >> 8) % std::min<std::size_t>(17, digits.size()));
+      const std::size_t point = (seed >> 16) % (digits.size() + 1);
+      if (point < digits.size() && point > 0) digits.insert(point, ".");
+      seed = seed * 1664525u + 1013904223u;
+      const int exponent = static_cast<int>((seed >> 4) % 61) - 30;
+      text += (seed & 1 ? "-" : "") + digits + ((seed >> 1) & 1 ? "E" : "e") + std::to_string(exponent) + " ";
     }
     ExpectVectorsAsByPieces(text);
   }
