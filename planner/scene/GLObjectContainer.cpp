@@ -209,7 +209,7 @@ void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) { ReadContainerK
 void TGLObjectContainer::ReadContainerKeys(const std::array<pugi::xml_node, ContainerKeyNames.size()>& Found) {
   const auto required = [&](std::size_t k) -> const char* {
     if (!Found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(ContainerKeyNames[k]) + "\" fehlt");
-    return Found[k].text().get();
+    return Found[k].child_value();
   };
   SetID(XMLStrToInt(required(0)));
   Layer = XMLStrToInt(required(1));
