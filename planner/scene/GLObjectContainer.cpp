@@ -204,17 +204,17 @@ void TGLObjectContainer::SaveToXML(TXMLOut Parent) const {
     if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) c->SaveToXML(children);
 }
 
-void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) {
-  static constexpr std::array<std::string_view, 8> names{"id", "layer", "isgroup", "position", "rotation", "up", "direction", "scale"};
-  const auto found = FirstChildren(Node, names);
+void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) { ReadContainerKeys(FirstChildren(Node, ContainerKeyNames)); }
+
+void TGLObjectContainer::ReadContainerKeys(const std::array<pugi::xml_node, ContainerKeyNames.size()>& Found) {
   const auto required = [&](std::size_t k) -> const char* {
-    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
-    return found[k].text().get();
+    if (!Found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(ContainerKeyNames[k]) + "\" fehlt");
+    return Found[k].child_value();
   };
   SetID(XMLStrToInt(required(0)));
   Layer = XMLStrToInt(required(1));
   IsGroup = XMLStrToBool(required(2));
-  LoadTransformFromXML({found[3], found[4], found[5], found[6], found[7]}, *this);
+  LoadTransformFromXML({Found[3], Found[4], Found[5], Found[6], Found[7]}, *this);
 }
 
 namespace {
@@ -662,16 +662,52 @@ void TGLqvoScene::Draw2D(QPainter& Canvas) {
 void TNameIndex::Begin(const TGLBaseSceneObject& Root) {
   if (depth_++ > 0) return;
   names_.clear();
+  entered_ = false;
   for (int i = 0; i < Root.Count(); ++i) AddSubtree(*Root.Children(i));
 }
 
 void TNameIndex::End() {
-  if (depth_ > 0 && --depth_ == 0) names_.clear();
+  if (depth_ > 0 && --depth_ == 0) {
+    names_.clear();
+    read_.clear();
+    renamed_.clear();
+    isReading_ = false;
+    entered_ = true;
+  }
 }
 
 void TNameIndex::AddSubtree(const TGLBaseSceneObject& Object) {
   names_.insert(Object.Name);
   for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
+}
+
+void TNameIndex::Reading(const std::string& Name) {
+  reading_ = Name;
+  isReading_ = true;
+  if (entered_) names_.insert(Name);
+}
+
+void TNameIndex::Read(const TGLBaseSceneObject& Object) {
+  isReading_ = false;
+  if (!entered_) {
+    read_.push_back(&Object);
+    if (Object.Name != reading_) renamed_.push_back(reading_);
+    return;
+  }
+  // Parts a class read itself (proxies and the like) count as well.
+  if (Object.Name != reading_) names_.insert(Object.Name);
+  for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
+}
+
+// What the index holds had every object been entered when it was read.
+void TNameIndex::Enter() {
+  if (entered_) return;
+  for (const auto* o : read_) AddSubtree(*o);
+  for (const auto& n : renamed_) names_.insert(n);
+  if (isReading_) names_.insert(reading_);
+  read_.clear();
+  renamed_.clear();
+  entered_ = true;
 }
 
 std::string TGLqvoScene::UniqueName(const std::string& Name) {
@@ -723,10 +759,9 @@ void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
     if (!obj) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
     c->Name = o.attribute("name").value();
-    Names.Add(c->Name);
+    Names.Reading(c->Name);
     c->LoadFromXML(o);
-    // Parts a class read itself (proxies and the like) count as well.
-    Names.AddSubtree(*c);
+    Names.Read(*c);
   }
 }
 

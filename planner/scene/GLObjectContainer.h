@@ -106,9 +106,27 @@ class TGLObjectContainer : public TGLDummyCube {
   // The keys every container writes: id, layer, isgroup, transform.
   TXMLOut SaveContainerKeys(TXMLOut Parent, const char* Type) const;
   void LoadContainerKeys(pugi::xml_node Node);
+  // The same, and the first child of each of the class's own names, found
+  // in the same walk over the children.
+  template <std::size_t N>
+  std::array<pugi::xml_node, N> LoadContainerKeys(pugi::xml_node Node, const std::array<std::string_view, N>& Names) {
+    std::array<std::string_view, ContainerKeyNames.size() + N> all{};
+    std::copy(ContainerKeyNames.begin(), ContainerKeyNames.end(), all.begin());
+    std::copy(Names.begin(), Names.end(), all.begin() + ContainerKeyNames.size());
+    const auto found = FirstChildren(Node, all);
+    std::array<pugi::xml_node, ContainerKeyNames.size()> keys;
+    std::copy(found.begin(), found.begin() + keys.size(), keys.begin());
+    ReadContainerKeys(keys);
+    std::array<pugi::xml_node, N> own;
+    std::copy(found.begin() + keys.size(), found.end(), own.begin());
+    return own;
+  }
   void LoadChildObjects(pugi::xml_node Node);
 
  private:
+  static constexpr std::array<std::string_view, 8> ContainerKeyNames{"id", "layer", "isgroup", "position", "rotation", "up", "direction", "scale"};
+  void ReadContainerKeys(const std::array<pugi::xml_node, ContainerKeyNames.size()>& Found);
+
   TGLSceneManager* manager_;
   int id_ = 0;
   int oldId_ = 0;
@@ -183,20 +201,37 @@ class TGLKeptObject : public TGLObjectContainer {
 // The names below the root of placed objects while a document is read, so
 // making a loaded name unique costs one look-up instead of a walk of the
 // whole tree. Only the reader changes the tree meanwhile, and every name it
-// gives goes through the index.
+// gives goes through the index. The objects read one after the other under
+// the root are entered only once a name is looked up: a document without
+// groups never fills the index.
 class TNameIndex {
  public:
   bool Active() const { return depth_ > 0; }
   // Nested calls share the outer index.
   void Begin(const TGLBaseSceneObject& Root);
   void End();
-  bool Contains(const std::string& Name) const { return names_.count(Name) != 0; }
+  bool Contains(const std::string& Name) {
+    Enter();
+    return names_.count(Name) != 0;
+  }
   void Add(const std::string& Name) { names_.insert(Name); }
   // The object's name and those of everything below it.
   void AddSubtree(const TGLBaseSceneObject& Object);
+  // An object read under the root: its name before its reader runs, then
+  // the object read (its name, which the reader may have changed, and
+  // everything below it).
+  void Reading(const std::string& Name);
+  void Read(const TGLBaseSceneObject& Object);
 
  private:
+  void Enter();
+
   std::unordered_set<std::string> names_;
+  bool entered_ = true;  // nothing waits
+  std::vector<const TGLBaseSceneObject*> read_;
+  std::vector<std::string> renamed_;  // names of read_ before their readers changed them
+  std::string reading_;
+  bool isReading_ = false;
   int depth_ = 0;
 };
 

@@ -96,7 +96,8 @@ TXMLVector3 V3(const TAffineVector& v) { return v; }
 
 bool ReadV3(pugi::xml_node c, TAffineVector& v) {
   if (!c) return false;
-  XMLStrToVector3(c.text().get(), v);
+  // The text of a read element in one call (text().get() takes three).
+  XMLStrToVector3(c.child_value(), v);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,14 @@ pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXML
 // given in the order they are written are matched at the first try.
 template <std::size_t N>
 std::array<pugi::xml_node, N> FirstChildren(pugi::xml_node Node, const std::array<std::string_view, N>& Names) {
-  std::array<pugi::xml_node, N> found{};
+  static_assert(N <= 64, "one bit for each name");
+  // The node's pointer seen inline: pugixml's own test of it is a call.
+  struct TNode : pugi::xml_node {
+    explicit TNode(const pugi::xml_node& n) : pugi::xml_node(n) {}
+    bool Empty() const { return _root == nullptr; }
+  };
+  std::array<pugi::xml_node, N> found;
+  std::uint64_t foundBits = 0;
   std::size_t missing = N, next = 0;
   // Compared up to the first difference: no length of the name is taken.
   const auto same = [](const char* name, std::string_view want) {
@@ -51,11 +59,12 @@ std::array<pugi::xml_node, N> FirstChildren(pugi::xml_node Node, const std::arra
       if (*name++ != w) return false;
     return *name == '\0';
   };
-  for (auto c = Node.first_child(); c && missing; c = c.next_sibling()) {
+  for (TNode c(Node.first_child()); !c.Empty() && missing; c = TNode(c.next_sibling())) {
     const char* name = c.name();
     for (std::size_t t = 0, k = next; t < N; ++t, k = k + 1 == N ? 0 : k + 1)
       if (same(name, Names[k])) {
-        if (!found[k]) {
+        if (!(foundBits >> k & 1)) {
+          foundBits |= std::uint64_t{1} << k;
           found[k] = c;
           --missing;
         }

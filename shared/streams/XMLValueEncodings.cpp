@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "zqUtils.h"
@@ -201,29 +202,114 @@ bool IsNumberText(std::string_view t) {
   return i == n;
 }
 
+// Any number text, by the general parser.
 template <typename T>
-bool ParseNumber(std::string_view t, T& out) {
-  std::string_view plain = t;
-  const bool plus = !plain.empty() && plain[0] == '+';
-  if (plus) plain.remove_prefix(1);
-  if (!(plus && !plain.empty() && plain[0] == '-') && PlainDecimal(plain, out)) return true;
+bool GeneralNumber(std::string_view t, T& out) {
   if (!IsNumberText(t)) return false;
   if (t[0] == '+') t.remove_prefix(1);
   auto r = std::from_chars(t.data(), t.data() + t.size(), out, std::chars_format::general);
   return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
 }
 
+template <typename T>
+bool ParseNumber(std::string_view t, T& out) {
+  std::string_view plain = t;
+  const bool plus = !plain.empty() && plain[0] == '+';
+  if (plus) plain.remove_prefix(1);
+  if (!(plus && !plain.empty() && plain[0] == '-') && PlainDecimal(plain, out)) return true;
+  return GeneralNumber(t, out);
+}
+
+// "-4.371139E-8": digits, a fraction and an exponent, read where they
+// stand. Up to 15 digits and a power of ten of at most 22 either way are
+// exact in a double, so the double quotient or product is the correctly
+// rounded one, and rounding it to a float gives the float nearest to the
+// text unless it lies just on the middle between two floats; those, and
+// everything else, are left to the general parser.
+template <class TAtEnd>
+bool ExponentFloatAt(const char*& p, TAtEnd AtEnd, float& out) {
+  const char* i = p;
+  const bool negative = !AtEnd(i) && *i == '-';
+  if (negative) ++i;
+  std::uint64_t m = 0;
+  int digits = 0, scale = 0, count = 0;
+  const auto digit = [&] { return !AtEnd(i) && *i >= '0' && *i <= '9'; };
+  for (; digit(); ++i, ++count) {
+    if (m || *i != '0') ++digits;
+    m = m * 10 + static_cast<std::uint64_t>(*i - '0');
+  }
+  if (count == 0) return false;
+  if (!AtEnd(i) && *i == '.') {
+    ++i;
+    for (count = 0; digit(); ++i, ++count, ++scale) {
+      if (m || *i != '0') ++digits;
+      m = m * 10 + static_cast<std::uint64_t>(*i - '0');
+    }
+    if (count == 0) return false;
+  }
+  if (digits > 15 || AtEnd(i) || (*i != 'E' && *i != 'e')) return false;
+  ++i;
+  const bool negativeExponent = !AtEnd(i) && *i == '-';
+  if (!AtEnd(i) && (*i == '-' || *i == '+')) ++i;
+  int exponent = 0;
+  for (count = 0; digit(); ++i, ++count)
+    if ((exponent = exponent * 10 + (*i - '0')) > 1000) return false;
+  if (count == 0) return false;
+  const int power = (negativeExponent ? -exponent : exponent) - scale;
+  if (power < -22 || power > 22) return false;
+  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double d = power < 0 ? static_cast<double>(m) / powers[-power] : static_cast<double>(m) * powers[power];
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  // The 29 bits a float drops: exactly the half of its last place.
+  if ((bits & ((std::uint64_t{1} << 29) - 1)) == std::uint64_t{1} << 28) return false;
+  const auto f = static_cast<float>(d);
+  out = negative ? -f : f;
+  p = i;
+  return true;
+}
+
+// One pass over the text: a plain decimal, or one with an exponent, is
+// read where it stands; any other piece is cut out and read as
+// XMLStrToFloatOrZero reads it (it is no plain decimal, so by the general
+// parser). Pieces end at a blank or
+// ";", the text where AtEnd says.
+template <std::size_t N, class TAtEnd>
+void ReadVector(const char* p, TAtEnd AtEnd, std::array<float, N>& v) {
+  v.fill(0);
+  const auto separator = [](char c) { return c == ' ' || c == ';'; };
+  for (std::size_t k = 0; k < N; ++k) {
+    if (AtEnd(p)) return;  // nothing after the last separator
+    const char* const start = p;
+    // A "+" before a "-" is no plain decimal (see ParseNumber).
+    if (*p == '+' && !(!AtEnd(p + 1) && p[1] == '-')) ++p;
+    float f = 0;
+    const char* const number = p;
+    // A reader that takes the whole piece.
+    const auto whole = [&](bool (*read)(const char*&, TAtEnd, float&)) {
+      p = number;
+      return read(p, AtEnd, f) && (AtEnd(p) || separator(*p));
+    };
+    if (!whole(PlainDecimalAt<float, TAtEnd>) && !whole(ExponentFloatAt<TAtEnd>)) {
+      for (p = start; !AtEnd(p) && !separator(*p);) ++p;
+      if (!GeneralNumber(std::string_view(start, static_cast<std::size_t>(p - start)), f)) f = 0;
+    }
+    v[k] = f;
+    if (AtEnd(p)) return;
+    ++p;
+  }
+}
+
 template <std::size_t N>
 void ReadVector(std::string_view text, std::array<float, N>& v) {
-  std::size_t start = 0, k = 0;
-  v.fill(0);
-  for (std::size_t i = 0; i <= text.size() && k < N; ++i) {
-    if (i == text.size() || text[i] == ' ' || text[i] == ';') {
-      if (i == text.size() && i == start) break;
-      v[k++] = XMLStrToFloatOrZero(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  const char* const end = text.data() + text.size();
+  ReadVector(text.data(), [end](const char* q) { return q == end; }, v);
+}
+
+template <std::size_t N>
+void ReadVector(const char* text, std::array<float, N>& v) {
+  ReadVector(text, [](const char* q) { return *q == '\0'; }, v);
 }
 
 }  // namespace
@@ -235,6 +321,8 @@ float XMLStrToFloatOrZero(std::string_view Text) {
 
 void XMLStrToVector3(std::string_view Text, TXMLVector3& V) { ReadVector(Text, V); }
 void XMLStrToVector4(std::string_view Text, TXMLVector4& V) { ReadVector(Text, V); }
+void XMLStrToVector3(const char* Text, TXMLVector3& V) { ReadVector(Text, V); }
+void XMLStrToVector4(const char* Text, TXMLVector4& V) { ReadVector(Text, V); }
 
 int XMLStrToInt(std::string_view Text) {
   std::string_view t = Text;

@@ -42,6 +42,9 @@ float XMLStrToFloatOrZero(std::string_view Text);
 // Components not reached before the end of the text read 0.
 void XMLStrToVector3(std::string_view Text, TXMLVector3& V);
 void XMLStrToVector4(std::string_view Text, TXMLVector4& V);
+// The same up to the text's terminating NUL, without taking its length.
+void XMLStrToVector3(const char* Text, TXMLVector3& V);
+void XMLStrToVector4(const char* Text, TXMLVector4& V);
 void XMLStrToIntList(std::string_view Text, std::vector<int>& List);
 void XMLStrToVectorList(std::string_view Text, std::vector<TXMLVector3>& List);
 // A new stream at position 0; characters outside the alphabet add nothing.

@@ -33,9 +33,8 @@ class TBenchGraphic : public TGLObjectContainer {
   }
   // As the planner's own graphics read theirs: the children in one walk.
   void LoadFromXML(pugi::xml_node Node) override {
-    LoadContainerKeys(Node);
     static constexpr std::array<std::string_view, 3> names{"color_2d", "objecttext", "children"};
-    const auto found = FirstChildren(Node, names);
+    const auto found = LoadContainerKeys(Node, names);
     XMLStrToVector4(found[0].text().get(), Color2D);
     Text = found[1].text().get();
     static constexpr std::array<std::string_view, 6> parts{"color_diffuse", "position", "rotation", "up", "direction", "scale"};

@@ -551,6 +551,100 @@ TEST(SceneDocument, PastedNamesAvoidEveryNameBelowTheRoot) {
   EXPECT_EQ(m.Sceneqvo->UniqueName("P_1"), "P_1_1");
 }
 
+// A placed object reading its keys and values of its own in one walk; it
+// takes the name its "rename" value gives and has a part named by "part".
+class TSelfNamed : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return "TSelfNamed"; }
+  static constexpr std::array<std::string_view, 3> OwnNames{"rename", "farbe", "part"};
+  std::array<pugi::xml_node, 3> Own;
+  void LoadFromXML(pugi::xml_node Node) override {
+    Own = LoadContainerKeys(Node, OwnNames);
+    if (Own[0]) Name = Own[0].text().get();
+    if (Own[2]) AddNewChild<TGLDummyCube>()->Name = Own[2].text().get();
+  }
+};
+
+// Read in one walk, the keys are those read on their own, and the values
+// of its own the first of their names, wherever they stand.
+TEST(SceneDocument, KeysAndOwnValuesInOneWalk) {
+  const char* cases[] = {
+      "<object><id>7</id><layer>2</layer><isgroup>True</isgroup><position>1 2 3;</position><farbe>rot</farbe></object>",
+      "<object><farbe>rot</farbe><rename>X</rename><scale>2 2 2;</scale><isgroup>0</isgroup><layer>-1</layer><id>3</id></object>",
+      "<object><id>1</id><farbe>a</farbe><layer>1</layer><farbe>b</farbe><isgroup>False</isgroup><id>9</id><up>1 0 0;</up></object>",
+      "<object><id>1</id><layer>1</layer><rename/></object>",
+      "<object><id>x</id><layer>1</layer><isgroup>False</isgroup></object>",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text));
+    const auto node = doc.child("object");
+    TSelfNamed walked(nullptr), looked(nullptr);
+    std::string walkedError = "none", lookedError = "none";
+    try {
+      walked.LoadFromXML(node);
+    } catch (const std::exception& e) {
+      walkedError = e.what();
+    }
+    try {
+      // As the keys alone are read, the values looked up by name.
+      TGLObjectContainer& keys = looked;
+      keys.TGLObjectContainer::LoadFromXML(node);
+    } catch (const std::exception& e) {
+      lookedError = e.what();
+    }
+    EXPECT_EQ(walkedError, lookedError);
+    if (walkedError != "none") continue;
+    EXPECT_EQ(walked.ID(), looked.ID());
+    EXPECT_EQ(walked.Layer, looked.Layer);
+    EXPECT_EQ(walked.IsGroup, looked.IsGroup);
+    EXPECT_EQ(walked.Position(), looked.Position());
+    EXPECT_EQ(walked.Up(), looked.Up());
+    EXPECT_EQ(walked.Scale(), looked.Scale());
+    for (std::size_t k = 0; k < TSelfNamed::OwnNames.size(); ++k)
+      EXPECT_EQ(walked.Own[k], node.child(std::string(TSelfNamed::OwnNames[k]).c_str())) << TSelfNamed::OwnNames[k];
+  }
+}
+
+// The names read with the objects of a scene, those their own readers
+// give them and their parts are taken for the members of a later group;
+// parts of the group being read count once it is read.
+TEST(SceneDocument, NamesGivenWhileLoadingAreTakenForLaterMembers) {
+  RegisterTestClasses();
+  RegisterPlacedObjectClass("TSelfNamed", [](TGLSceneManager& m) { return std::make_unique<TSelfNamed>(&m); });
+  const auto member = [](const char* type, const char* name, const char* own) {
+    return std::string("<object type=\"") + type + "\" name=\"" + name +
+           "\"><id>0</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe>" + own + "</object>";
+  };
+  const std::string group = std::string("<object type=\"TGLObjectContainer\" name=\"G\"><id>0</id><layer>1</layer>") +
+                            "<isgroup>True</isgroup><children>" + member("TSelfNamed", "M", "<part>Q</part>") +
+                            member("TMyGLGraphic", "A", "") + member("TMyGLGraphic", "B", "") + member("TMyGLGraphic", "P", "") +
+                            member("TMyGLGraphic", "Q", "") + member("TMyGLGraphic", "G", "") + "</children></object>";
+  const struct {
+    std::string before;
+    std::vector<std::string> names;  // of the group's members
+  } cases[] = {
+      {member("TSelfNamed", "A", "<rename>B</rename><part>P</part>"), {"M", "A_1", "B_1", "P_1", "Q", "G_1"}},
+      {member("TMyGLGraphic", "A", ""), {"M", "A_1", "B", "P", "Q", "G_1"}},
+      {"", {"M", "A", "B", "P", "Q", "G_1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    TGLSceneManager m(false, nullptr, nullptr);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(("<sceneqvo><children>" + c.before + group + "</children></sceneqvo>").c_str()));
+    m.Sceneqvo->LoadFromXML(doc.child("sceneqvo"));
+    ASSERT_GE(m.Sceneqvo->Count(), 1);
+    const auto* g = m.Sceneqvo->Children(m.Sceneqvo->Count() - 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < g->Count(); ++i) names.push_back(g->Children(i)->Name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_FALSE(m.Sceneqvo->Names.Active());
+  }
+}
+
 }  // namespace
 }  // namespace kelmoria
 

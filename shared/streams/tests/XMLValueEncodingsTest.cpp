@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
+#include <iterator>
+#include <string_view>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +150,133 @@ TEST(XMLValueEncodings, VectorReading) {
     EXPECT_FLOAT_EQ(v[0], c.expected[0]);
     EXPECT_FLOAT_EQ(v[1], c.expected[1]);
     EXPECT_FLOAT_EQ(v[2], c.expected[2]);
+  }
+}
+
+// The vector reader as it was first written: the text cut into pieces at
+// every blank and ";", each piece read by the general parser when it has
+// the form of a number (0 otherwise).
+float PieceByTheGeneralParser(std::string_view t) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    std::size_t n = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++n;
+    return n;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < t.size() && t[i] == '.') ++i, mantissa += digits();
+  if (mantissa == 0) return 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (digits() == 0) return 0;
+  }
+  if (i != t.size()) return 0;
+  if (t[0] == '+') t.remove_prefix(1);
+  float f = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+  return r.ec == std::errc() && std::isfinite(f) ? f : 0.0f;
+}
+
+template <std::size_t N>
+std::array<float, N> VectorByPieces(std::string_view text) {
+  std::array<float, N> v{};
+  std::size_t start = 0, k = 0;
+  for (std::size_t i = 0; i <= text.size() && k < N; ++i)
+    if (i == text.size() || text[i] == ' ' || text[i] == ';') {
+      if (i == text.size() && i == start) break;
+      v[k++] = PieceByTheGeneralParser(text.substr(start, i - start));
+      start = i + 1;
+    }
+  return v;
+}
+
+// Both readers, from a view and from a terminated text, give the bits of
+// the piece-by-piece reading (the terminated one up to its first NUL).
+void ExpectVectorsAsByPieces(const std::string& text) {
+  const auto bits = [](const auto& v) {
+    return std::vector<std::uint32_t>(reinterpret_cast<const std::uint32_t*>(v.data()),
+                                      reinterpret_cast<const std::uint32_t*>(v.data() + v.size()));
+  };
+  const std::string_view terminated(text.c_str());
+  TXMLVector3 v3{9, 9, 9};
+  TXMLVector4 v4{9, 9, 9, 9};
+  XMLStrToVector3(std::string_view(text), v3);
+  ASSERT_EQ(bits(v3), bits(VectorByPieces<3>(text))) << '"' << text << '"';
+  XMLStrToVector4(std::string_view(text), v4);
+  ASSERT_EQ(bits(v4), bits(VectorByPieces<4>(text))) << '"' << text << '"';
+  v3 = {9, 9, 9}, v4 = {9, 9, 9, 9};
+  XMLStrToVector3(text.c_str(), v3);
+  ASSERT_EQ(bits(v3), bits(VectorByPieces<3>(terminated))) << '"' << text << '"';
+  XMLStrToVector4(text.c_str(), v4);
+  ASSERT_EQ(bits(v4), bits(VectorByPieces<4>(terminated))) << '"' << text << '"';
+}
+
+TEST(XMLValueEncodings, VectorsReadInOnePassAsPieceByPiece) {
+  const char* cases[] = {
+      "", " ", ";", ";;;;", "   ", "1", "1;", "1 ", "1 2", "1 2 3", "1 2 3;", "1 2 3 4;", "1 2 3 4 5;", "1;2;3;4",
+      "-0 -0.0 0.000;", "+0 +-0 -+0;", "+ - .;", "+5 -5 +-5;", "++5 --5 5+;", ".5 5. -.5 -5.;", "1.2.3 1..2 .;",
+      "1e3 1E3 1e+3 1e-3;", "1e 1e+ e3 E;", "-1e2 +3.5E-1 .25;", "1e999 -1e999 1e-999 1e-46;",
+      "3.4028235e38 3.4028236e38 1.4e-45 7e-46;", "NAN INF -INF nan inf infinity;", "0x10 0X1p3 1p3;",
+      "1,5 2 3;", "1, 2, 3;", "\t1 2\n3;", "1  2 3;", "  1 2;", " ;1", "12345678 1234567 0.1234567 0.12345678;",
+      "16777217 9999999 99999999 123456789012;", "0.00000000001 0.0000000001 1.0000000001;",
+      "00000001.50000000 -000.0000001 0000000000000000001;", "1.00000005 2.60 5.6000004;", "-4.371139E-8 1 -1.192093E-7;",
+      "1 2 3x", "x 1 2", "1x 2y 3z;", "0.8 1.6 90;", "-", "+", ".", "1 2 3 ; 4", "5 6;7 8;",
+      // Exponents: halves between two floats, near them (the last four
+      // are a double's rounding onto such a half), at the ends of the
+      // exact powers and beyond, long mantissas.
+      "16777217E0 1.6777217E7 3.3554434e7 3.3554438E+7;", "1.67772170000001E7 1.67772169999999E7 -16777217e0;",
+      "1E22 1E-22 1E23 1E-23 9.99999999999999E22;", "123456789012345E-22 1234567890123456E-22 0E99 -0e-5;",
+      "1e0005 1e-0005 1e1001 1E+ 1E-;", "967067526653409E-17 624674129486084E-13 901915397644043E-13 840554857859388E-18;", "-4.371139E-8 1.192093E-7 .5E1 5.E1 +5E1 +-5E1;",
+  };
+  for (const char* c : cases) ExpectVectorsAsByPieces(c);
+  // A NUL inside a view is a character like any other.
+  ExpectVectorsAsByPieces(std::string("1 2\0 3;", 7));
+  ExpectVectorsAsByPieces(std::string("1\0" "5 2 3;", 7));
+
+  // Texts strung together from the pieces of numbers and odd characters.
+  const char* pieces[] = {"0", "1", "5", "9", "12", "0000", "1234567", "99999999", ".", "-", "+", "e", "E", "e-",
+                          "e+", "x", ",", "inf", "NaN", " ", " ", ";", ";", "\t", "(a NUL)"};
+  const std::string nul("\0", 1);
+  std::uint32_t seed = 2024;
+  for (int n = 0; n < 60000; ++n) {
+    std::string text;
+    seed = seed * 1664525u + 1013904223u;
+    const int count = 1 + static_cast<int>((seed >> 16) % 24);
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const std::size_t k = (seed >> 12) % std::size(pieces);
+      text += k + 1 == std::size(pieces) ? (n % 8 == 0 ? nul : std::string(" ")) : std::string(pieces[k]);
+    }
+    ExpectVectorsAsByPieces(text);
+  }
+  // Numbers with exponents of every size, with up to 17 digits.
+  for (int n = 0; n < 100000; ++n) {
+    std::string text;
+    for (int c = 0; c < 3; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      std::string digits = std::to_string(seed % 1000000007u) + std::to_string(seed % 9973u);
+      digits.resize(1 + (seed >> 8) % std::min<std::size_t>(17, digits.size()));
+      const std::size_t point = (seed >> 16) % (digits.size() + 1);
+      if (point < digits.size() && point > 0) digits.insert(point, ".");
+      seed = seed * 1664525u + 1013904223u;
+      const int exponent = static_cast<int>((seed >> 4) % 61) - 30;
+      text += (seed & 1 ? "-" : "") + digits + ((seed >> 1) & 1 ? "E" : "e") + std::to_string(exponent) + " ";
+    }
+    ExpectVectorsAsByPieces(text);
+  }
+  // Written texts of random floats, and the same shortened.
+  for (int n = 0; n < 60000; ++n) {
+    TXMLVector4 v;
+    for (float& f : v) {
+      seed = seed * 1664525u + 1013904223u;
+      const std::uint32_t b = (seed & 0x807FFFFFu) | ((90u + (seed >> 8) % 80u) << 23);
+      std::memcpy(&f, &b, 4);
+    }
+    const std::string text = Vector4ToXMLStr(v);
+    ExpectVectorsAsByPieces(text);
+    ExpectVectorsAsByPieces(text.substr(0, (seed >> 4) % text.size()));
   }
 }
 
