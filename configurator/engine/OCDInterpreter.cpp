@@ -711,9 +711,7 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
         ApplyConversionRule(left, right);
         eq = CompareGeneral(left, right) == 0;
       }
-      if (undefined && Is('1', 'C')) eq = true;
-      else if (undefined && Is('3', 'P')) eq = false;
-      return eq;
+      return EqualUnlessUndefined(eq, undefined);
     }
     case ttNotEqual: {
       bool ne = false;
@@ -1323,7 +1321,7 @@ const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scrat
   if (s->varEpoch == vars.Epoch()) {
     var = &vars.At(s->varIndex);
   } else if (s->function == nullptr) {
-    var = vars.FindVar(s->name);
+    var = vars.FindVar(s->name, s->letterBit);
     if (var != nullptr) {
       s->varEpoch = vars.Epoch();
       s->varIndex = vars.IndexOf(*var);
@@ -1344,7 +1342,7 @@ const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scrat
       s->hostStamp = m_hostStamp;
       s->handle = m_host->OCDPropertyHandle(s->name);
     }
-    added = &m_run.vars.AddVar(s->name);
+    added = &m_run.vars.AddVar(s->name, s->letterBit);
     if (s->handle < 0) added->Value.AssignText(s->name);
     else added->Value.Clear();
     m_host->OnGetOCDPropertyValueAt(s->handle, s->name, added->Value);
@@ -2108,6 +2106,21 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         const TOCDValue* v = GetSlotValue(o.slot, scratch);
         if (v == nullptr) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
         if (v->IsEmpty()) m_run.undefined = true;
+        if (pc + 1 < end && ops[pc + 1].kind == TKind::BinaryValue && v->IsText()) {
+          // a text compared with `=` to a constant text: as BinaryValue does
+          // it, without the text copied onto the stack
+          const TCStep& s = c.steps[static_cast<std::size_t>(ops[pc + 1].arg)];
+          const TOCDValue& constant =
+              c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
+          if (s.op == ttEqual && !s.hasSecond && constant.IsText()) {
+            m_compiledState = s.state;
+            const bool eq = EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined);
+            m_cStack[m_cTop++].value.AssignBoolean(eq);
+            m_run.vResultException = eq;
+            ++pc;
+            break;
+          }
+        }
         m_cStack[m_cTop++].value = *v;
         break;
       }

@@ -100,10 +100,11 @@ struct TInterpreterVar {
 // The variables of one run.
 class TInterpreterVarList {
  public:
-  TInterpreterVar* FindVar(std::string_view Identifer) {
+  TInterpreterVar* FindVar(std::string_view Identifer) { return FindVar(Identifer, FirstLetterBit(Identifer)); }
+  // `bit`: FirstLetterBit of the name, when the caller keeps it.
+  TInterpreterVar* FindVar(std::string_view Identifer, std::uint64_t bit) {
     // two ASCII first letters that differ decide as SameName would; bit 0
     // (a name without one, whose upper case may be any) has the names compared
-    const std::uint64_t bit = FirstLetterBit(Identifer);
     if (bit != 1 && (m_firstLetters & (bit | 1)) == 0) return nullptr;
     return FindVarByName(Identifer);
   }
@@ -118,12 +119,15 @@ class TInterpreterVarList {
   }
   // The same, its value left for the caller to set.
   [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer) {
+    return AddVar(Identifer, FirstLetterBit(Identifer));
+  }
+  [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, std::uint64_t bit) {
     // a slot kept from the last run often holds the name already
     TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
                              ? m_vars[m_count]
                              : NewSlot(Identifer);
     ++m_count;
-    m_firstLetters |= FirstLetterBit(Identifer);
+    m_firstLetters |= bit;
     v.Bound = false;
     return v;
   }
@@ -143,16 +147,16 @@ class TInterpreterVarList {
   std::uint64_t Epoch() const { return m_epoch; }
   std::size_t IndexOf(const TInterpreterVar& v) const { return static_cast<std::size_t>(&v - m_vars.data()); }
   TInterpreterVar& At(std::size_t index) { return m_vars[index]; }
+  static std::uint64_t FirstLetterBit(std::string_view name) {
+    if (name.empty() || (name[0] & 0x80) != 0) return 1;
+    return std::uint64_t{1} << (static_cast<unsigned char>(LowerAscii(name[0])) & 63);
+  }
 
  private:
   static std::uint64_t NextEpoch();
   TInterpreterVar* FindVarByName(std::string_view Identifer);
   // The slot after the last variable, made or renamed for Identifer.
   TInterpreterVar& NewSlot(std::string_view Identifer);
-  static std::uint64_t FirstLetterBit(std::string_view name) {
-    if (name.empty() || (name[0] & 0x80) != 0) return 1;
-    return std::uint64_t{1} << (static_cast<unsigned char>(LowerAscii(name[0])) & 63);
-  }
   std::vector<TInterpreterVar> m_vars;  // slots kept between runs
   std::size_t m_count = 0;
   std::uint64_t m_firstLetters = 0;  // FirstLetterBit of every name added since Clear
@@ -334,6 +338,12 @@ class TInterpreterExpression {
   // The comparisons of Combine.
   bool Compare(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
                TOCDValue& second) const;
+  // `=` of an undefined side in a condition or a price.
+  bool EqualUnlessUndefined(bool eq, bool undefined) const {
+    if (undefined && Is('1', 'C')) return true;
+    if (undefined && Is('3', 'P')) return false;
+    return eq;
+  }
   // left becomes `left op right`, a comparison without a value made.
   void CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second) const;
   // and, or into left: `ul` tells whether the left side was undefined.
@@ -390,6 +400,7 @@ class TInterpreterExpression {
     int handle = -1;
     std::uint64_t varEpoch = 0;
     std::size_t varIndex = 0;
+    std::uint64_t letterBit = TInterpreterVarList::FirstLetterBit(name);
   };
   int SlotFor(const std::string& name);
   // GetValue for a bound name, without looking it up by name: the run's
