@@ -491,7 +491,7 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
     SetMultiTexture(false);
   }
   if (auto c = found[kColor]) {
-    XMLStrToVector4(c.text().get(), Material.FrontProperties.Diffuse);
+    XMLStrToVector4(c.child_value(), Material.FrontProperties.Diffuse);
     Material.BackProperties.Diffuse = Material.FrontProperties.Diffuse;
   }
   if (auto c = found[kMaterial]) {

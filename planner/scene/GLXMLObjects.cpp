@@ -136,8 +136,11 @@ void LoadTransformFromXML(const std::array<pugi::xml_node, 5>& Parts, TGLBaseSce
   const bool unturned = hasUp && hasDirection && same(up, axisUp) && same(direction, axisDirection) &&
                         same(Object.Up(), axisUp) && same(Object.Direction(), axisDirection);
   // Up before direction: setting the direction keeps the two perpendicular.
-  if (hasUp && !unturned) Object.SetUp(up);
-  if (hasDirection && !unturned) Object.SetDirection(direction);
+  if (!unturned) {
+    if (hasUp && hasDirection) Object.SetUpAndDirection(up, direction);
+    else if (hasUp) Object.SetUp(up);
+    else if (hasDirection) Object.SetDirection(direction);
+  }
   if (ReadV3(Parts[1], v)) Object.SetRotation(v);
   if (ReadV3(Parts[4], v)) Object.SetScale(v);
 }

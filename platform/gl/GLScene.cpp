@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kelmoria::gl {
 
@@ -65,10 +66,17 @@ TAffineVector AnyPerpendicular(const TAffineVector& v) {
 void TGLBaseSceneObject::SetDirection(const TAffineVector& d) {
   const TAffineVector n = VectorNormalize(d);
   if (VectorLength(n) < kEps) return;
+  TakeDirection(n);
+}
+
+void TGLBaseSceneObject::TakeDirection(const TAffineVector& n) {
   direction_ = n;
-  TAffineVector right = VectorCrossProduct(up_, direction_);
-  if (VectorLength(right) < kEps) right = AnyPerpendicular(direction_);
-  up_ = VectorNormalize(VectorCrossProduct(direction_, VectorNormalize(right)));
+  const TAffineVector cross = VectorCrossProduct(up_, direction_);
+  // Normalised with the length just taken, as VectorNormalize would.
+  const float l = VectorLength(cross);
+  const TAffineVector right =
+      l < kEps ? VectorNormalize(AnyPerpendicular(direction_)) : l > 0 ? VectorScale(cross, 1 / l) : cross;
+  up_ = VectorNormalize(VectorCrossProduct(direction_, right));
 }
 
 void TGLBaseSceneObject::SetUp(const TAffineVector& u) {
@@ -78,6 +86,20 @@ void TGLBaseSceneObject::SetUp(const TAffineVector& u) {
   TAffineVector right = VectorCrossProduct(up_, direction_);
   if (VectorLength(right) < kEps) right = AnyPerpendicular(up_);
   direction_ = VectorNormalize(VectorCrossProduct(VectorNormalize(right), up_));
+}
+
+void TGLBaseSceneObject::SetUpAndDirection(const TAffineVector& u, const TAffineVector& d) {
+  const TAffineVector nd = VectorNormalize(d);
+  if (VectorLength(nd) < kEps) return SetUp(u);
+  // The direction SetUp would make is replaced at once: only its up stays.
+  // The y axis, as most objects stand, is its own normal.
+  if (std::memcmp(&u, &YVector, sizeof u) == 0) {
+    up_ = YVector;
+  } else {
+    const TAffineVector nu = VectorNormalize(u);
+    if (!(VectorLength(nu) < kEps)) up_ = nu;
+  }
+  TakeDirection(nd);
 }
 
 // Positive pitch tips the direction up towards +y: pitching an object by

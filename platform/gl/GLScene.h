@@ -57,6 +57,8 @@ class TGLBaseSceneObject {
   const TAffineVector& Up() const { return up_; }
   // Normalised; direction is made perpendicular to it. Zero is ignored.
   void SetUp(const TAffineVector& u);
+  // SetUp(u) then SetDirection(d), without the direction SetUp works out.
+  void SetUpAndDirection(const TAffineVector& u, const TAffineVector& d);
   const TAffineVector& Scale() const { return scale_; }
   void SetScale(const TAffineVector& s) { scale_ = s; }
   // Pitch, turn and roll in degrees as kept beside the orientation;
@@ -142,6 +144,8 @@ class TGLBaseSceneObject {
 
  private:
   friend class TGLScene;
+  // Direction n (unit, not zero); up made perpendicular to it.
+  void TakeDirection(const TAffineVector& n);
   TAffineVector position_{0, 0, 0};
   TAffineVector direction_{0, 0, 1};
   TAffineVector up_{0, 1, 0};

@@ -42,7 +42,7 @@ class TBenchGraphic : public TGLObjectContainer {
       TDummy d;
       const auto p = FirstChildren(o, parts);
       LoadTransformFromXML({p[1], p[2], p[3], p[4], p[5]}, d);
-      XMLStrToVector4(p[0].text().get(), Color2D);
+      XMLStrToVector4(p[0].child_value(), Color2D);
     }
   }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "GLObjects.h"
 
 namespace kelmoria::gl {
@@ -48,6 +54,45 @@ TEST(GLScene, UpAndDirectionStayPerpendicularUnitVectors) {
   ExpectNear(o.Up(), {0, 0, -1});
   o.SetDirection({0, 0, 0});  // ignored
   ExpectNear(o.Direction(), {0, -1, 0});
+}
+
+TEST(GLScene, UpAndDirectionTogetherAsOneAfterTheOther) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  std::vector<TAffineVector> odd{{0, 0, 0},     {0, 1, 0},    {0, 0, 1},       {0, 0, -1},     {1e-7f, 0, 0},
+                                 {0, 2e-6f, 0}, {0, 0, 1e-6f}, {0, -1, 0},     {1, 0, 0},      {3, 4, 0},
+                                 {1e-30f, 0, 0}, {1e30f, 1e30f, 0}, {nan, 0, 0}, {inf, 0, 0},    {0, 1, 1e-7f},
+                                 {-4.371139e-8f, 1, 0}, {0.7071068f, 0, 0.7071068f}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> component(-2, 2);
+  for (int i = 0; i < 2000; ++i) odd.push_back({component(random), component(random), component(random)});
+  const auto same = [](const TAffineVector& a, const TAffineVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // From the axes and from objects turned before.
+  for (std::size_t s = 0; s < odd.size(); s += 97) {
+    const auto start = [&](TGLBaseSceneObject& o) {
+      if (s) o.SetUp(odd[s]), o.SetDirection(odd[(s * 7) % odd.size()]);
+    };
+    for (std::size_t u = 0; u < odd.size(); u += u < 17 ? 1 : 13)
+      for (std::size_t d = 0; d < odd.size(); d += d < 17 ? 1 : 11) {
+        TGLBaseSceneObject apart, together;
+        start(apart), start(together);
+        apart.SetUp(odd[u]), apart.SetDirection(odd[d]);
+        together.SetUpAndDirection(odd[u], odd[d]);
+        ASSERT_TRUE(same(apart.Up(), together.Up()) && same(apart.Direction(), together.Direction()))
+            << "up " << u << ", direction " << d << ", start " << s;
+        // The direction set as the plain formulas give it.
+        TGLBaseSceneObject direct;
+        start(direct);
+        const TAffineVector up = direct.Up(), n = VectorNormalize(odd[d]);
+        direct.SetDirection(odd[d]);
+        if (VectorLength(n) >= 1e-6f) {
+          TAffineVector right = VectorCrossProduct(up, n);
+          if (VectorLength(right) < 1e-6f)
+            right = VectorNormalize(VectorCrossProduct(n, std::fabs(n[0]) < 0.9f ? XVector : YVector));
+          const TAffineVector wantUp = VectorNormalize(VectorCrossProduct(n, VectorNormalize(right)));
+          ASSERT_TRUE(same(direct.Direction(), n) && same(direct.Up(), wantUp)) << "direction " << d << ", start " << s;
+        }
+      }
+  }
 }
 
 TEST(GLScene, MatricesComposeScaleRotationAndPosition) {
