@@ -113,14 +113,12 @@ class TInterpreterVarList {
   // For a name known to have no variable yet; kept inline, as it runs on
   // every property read.
   [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
-    TInterpreterVar& v = AddVar(Identifer);
+    TInterpreterVar& v = AddVar(Identifer, FirstLetterBit(Identifer));
     v.Value = Value;
     return v;
   }
-  // The same, its value left for the caller to set.
-  [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer) {
-    return AddVar(Identifer, FirstLetterBit(Identifer));
-  }
+  // The same, its value left for the caller to set; `bit`: FirstLetterBit
+  // of the name.
   [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, std::uint64_t bit) {
     // a slot kept from the last run often holds the name already
     TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
