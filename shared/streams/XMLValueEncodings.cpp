@@ -220,96 +220,107 @@ bool ParseNumber(std::string_view t, T& out) {
   return GeneralNumber(t, out);
 }
 
-// "-4.371139E-8": digits, a fraction and an exponent, read where they
-// stand. Up to 15 digits and a power of ten of at most 22 either way are
-// exact in a double, so the double quotient or product is the correctly
-// rounded one, and rounding it to a float gives the float nearest to the
-// text unless it lies just on the middle between two floats; those, and
-// everything else, are left to the general parser.
-template <class TAtEnd>
-bool ExponentFloatAt(const char*& p, TAtEnd AtEnd, float& out) {
+// The end of a text for the readers: Char gives a NUL at the end, which is
+// none of the characters they look for, so only a separator's test needs
+// AtEnd (a NUL inside a view is a character like any other).
+struct TNulEnded {
+  char Char(const char* q) const { return *q; }
+  bool AtEnd(const char* q) const { return *q == '\0'; }
+};
+struct TViewEnded {
+  const char* end;
+  char Char(const char* q) const { return q == end ? '\0' : *q; }
+  bool AtEnd(const char* q) const { return q == end; }
+};
+
+// "-12.375", "-4.371139E-8": a number read where it stands as its digits,
+// one whole number m below 2^53, and a power of ten of at most 22 either
+// way. m is exact in a double and so is 10^k for k >= 0: m * 10^k is
+// correctly rounded. 10^-k is not exact, so m * 10^-k is off by less than
+// 2 units of a double's last place. Either way the rounding to a float is
+// the one of the exact value unless the double lies within a few units of
+// the middle between two floats (the products found so far lie within one
+// unit of the exact value; four leave room). Those, and everything else,
+// are left to the general parser, and p stays where it was. The values
+// read lie between 1E-22 and 2^53 * 1E22, normal floats.
+template <class TText>
+[[gnu::always_inline]] inline bool FloatAt(const char*& p, TText Text, float& out) {
   const char* i = p;
-  const bool negative = !AtEnd(i) && *i == '-';
-  if (negative) ++i;
-  std::uint64_t m = 0;
-  int digits = 0, scale = 0, count = 0;
-  const auto digit = [&] { return !AtEnd(i) && *i >= '0' && *i <= '9'; };
-  for (; digit(); ++i, ++count) {
-    if (m || *i != '0') ++digits;
-    m = m * 10 + static_cast<std::uint64_t>(*i - '0');
-  }
-  if (count == 0) return false;
-  if (!AtEnd(i) && *i == '.') {
+  const bool negative = Text.Char(i) == '-';
+  if (Text.Char(i) == '-' || Text.Char(i) == '+') ++i;
+  std::uint64_t m = 0;  // wraps beyond 19 digits, which are refused below
+  const auto digits = [&] {
+    const char* const from = i;
+    for (unsigned d; (d = static_cast<unsigned char>(Text.Char(i)) - unsigned{'0'}) < 10; ++i) m = m * 10 + d;
+    return static_cast<int>(i - from);
+  };
+  const int whole = digits();
+  int scale = 0;
+  if (Text.Char(i) == '.') {
     ++i;
-    for (count = 0; digit(); ++i, ++count, ++scale) {
-      if (m || *i != '0') ++digits;
-      m = m * 10 + static_cast<std::uint64_t>(*i - '0');
-    }
-    if (count == 0) return false;
+    scale = digits();
   }
-  if (digits > 15 || AtEnd(i) || (*i != 'E' && *i != 'e')) return false;
-  ++i;
-  const bool negativeExponent = !AtEnd(i) && *i == '-';
-  if (!AtEnd(i) && (*i == '-' || *i == '+')) ++i;
+  if (whole + scale == 0 || whole + scale > 19) return false;
   int exponent = 0;
-  for (count = 0; digit(); ++i, ++count)
-    if ((exponent = exponent * 10 + (*i - '0')) > 1000) return false;
-  if (count == 0) return false;
-  const int power = (negativeExponent ? -exponent : exponent) - scale;
-  if (power < -22 || power > 22) return false;
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double d = power < 0 ? static_cast<double>(m) / powers[-power] : static_cast<double>(m) * powers[power];
+  if ((Text.Char(i) | 0x20) == 'e') {  // 'E' or 'e'
+    ++i;
+    const bool negativeExponent = Text.Char(i) == '-';
+    if (Text.Char(i) == '-' || Text.Char(i) == '+') ++i;
+    const char* const from = i;
+    for (unsigned d; (d = static_cast<unsigned char>(Text.Char(i)) - unsigned{'0'}) < 10; ++i)
+      if ((exponent = exponent * 10 + static_cast<int>(d)) > 1000) return false;
+    if (i == from) return false;
+    if (negativeExponent) exponent = -exponent;
+  }
+  const int power = exponent - scale;
+  if (m >= std::uint64_t{1} << 53 || power < -22 || power > 22) return false;
+  static constexpr double powers[] = {1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
+                                      1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+                                      1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,
+                                      1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+                                      1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+  const double d = static_cast<double>(static_cast<std::int64_t>(m)) * powers[power + 22];
   std::uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  // The 29 bits a float drops: exactly the half of its last place.
-  if ((bits & ((std::uint64_t{1} << 29) - 1)) == std::uint64_t{1} << 28) return false;
+  // The 29 bits a float drops, against the half of its last place.
+  constexpr std::uint64_t half = std::uint64_t{1} << 28, margin = 4;
+  if ((bits & ((std::uint64_t{1} << 29) - 1)) - (half - margin) <= 2 * margin) return false;
   const auto f = static_cast<float>(d);
   out = negative ? -f : f;
   p = i;
   return true;
 }
 
-// One pass over the text: a plain decimal, or one with an exponent, is
-// read where it stands; any other piece is cut out and read as
-// XMLStrToFloatOrZero reads it (it is no plain decimal, so by the general
-// parser). Pieces end at a blank or
-// ";", the text where AtEnd says.
-template <std::size_t N, class TAtEnd>
-void ReadVector(const char* p, TAtEnd AtEnd, std::array<float, N>& v) {
+// One pass over the text: a number FloatAt takes is read where it stands;
+// any other piece is cut out and read as XMLStrToFloatOrZero reads it (by
+// the general parser). Pieces end at a blank or ";".
+template <std::size_t N, class TText>
+void ReadVector(const char* p, TText Text, std::array<float, N>& v) {
   v.fill(0);
   const auto separator = [](char c) { return c == ' ' || c == ';'; };
   for (std::size_t k = 0; k < N; ++k) {
-    if (AtEnd(p)) return;  // nothing after the last separator
+    if (Text.AtEnd(p)) return;  // nothing after the last separator
     const char* const start = p;
-    // A "+" before a "-" is no plain decimal (see ParseNumber).
-    if (*p == '+' && !(!AtEnd(p + 1) && p[1] == '-')) ++p;
     float f = 0;
-    const char* const number = p;
-    // A reader that takes the whole piece.
-    const auto whole = [&](bool (*read)(const char*&, TAtEnd, float&)) {
-      p = number;
-      return read(p, AtEnd, f) && (AtEnd(p) || separator(*p));
-    };
-    if (!whole(PlainDecimalAt<float, TAtEnd>) && !whole(ExponentFloatAt<TAtEnd>)) {
-      for (p = start; !AtEnd(p) && !separator(*p);) ++p;
+    if (!FloatAt(p, Text, f) || !(Text.AtEnd(p) || separator(*p))) {
+      p = start;
+      while (!Text.AtEnd(p) && !separator(*p)) ++p;
       if (!GeneralNumber(std::string_view(start, static_cast<std::size_t>(p - start)), f)) f = 0;
     }
     v[k] = f;
-    if (AtEnd(p)) return;
+    if (Text.AtEnd(p)) return;
     ++p;
   }
 }
 
 template <std::size_t N>
 void ReadVector(std::string_view text, std::array<float, N>& v) {
-  const char* const end = text.data() + text.size();
-  ReadVector(text.data(), [end](const char* q) { return q == end; }, v);
+  ReadVector(text.data(), TViewEnded{text.data() + text.size()}, v);
 }
 
 template <std::size_t N>
 void ReadVector(const char* text, std::array<float, N>& v) {
-  ReadVector(text, [](const char* q) { return *q == '\0'; }, v);
+  ReadVector(text, TNulEnded{}, v);
 }
 
 }  // namespace

@@ -280,6 +280,64 @@ TEST(XMLValueEncodings, VectorsReadInOnePassAsPieceByPiece) {
   }
 }
 
+// Every length of digit run, with the point anywhere or none, with and
+// without an exponent; the bounds of what is read where it stands (m at
+// 2^53, a run wrapping 64 bits, powers at 22); texts whose double product
+// lands just beside the half between two floats; random runs and halves.
+TEST(XMLValueEncodings, DigitRunsExponentsAndHalvesReadAsPieceByPiece) {
+  const std::string runs[] = {"12345678901234567890", "99999999999999999999", "00000000000000000001",
+                              "10000000000000000000", "16777217167772171677"};
+  const char* exponents[] = {"", "E0", "e3", "E-5", "E+7", "E22", "E-22", "E23", "E-23", "e-30"};
+  for (const auto& run : runs)
+    for (std::size_t n = 1; n <= run.size(); ++n)
+      for (std::size_t point = 0; point <= n + 1; ++point) {
+        std::string digits = run.substr(0, n);
+        if (point <= n) digits.insert(point, ".");  // point == n + 1: none
+        for (const char* e : exponents) ExpectVectorsAsByPieces(digits + e + " -" + digits + e + " +" + digits + e + ";");
+      }
+  const char* cases[] = {
+      "9007199254740991 9007199254740992 9007199254740993 -9007199254740993;",
+      "900719925474099.3 90071992547409.93E1 9007199254740993E-22;",
+      "18446744073709551616 18446744073709551617 0.18446744073709551616 1844674407370955161.7;",
+      "9999999999999999999 999999999999999999.9 9999999999999999999E-22;",
+      // m * 10^-k a unit of a double beside the half: the product alone
+      // would round the other way.
+      "71953653125E-5 719536.53125 -7195.3653125E2 52192776000000E-5;",
+      "731204664816687E-21 889344647703183E-21 662574535681415E-21 599549849766845E-21;",
+      "16777217 1.6777217E7 33554434 3.3554438E7;",
+  };
+  for (const char* c : cases) ExpectVectorsAsByPieces(c);
+
+  std::uint32_t seed = 99;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int n = 0; n < 100000; ++n) {
+    std::string text;
+    for (int c = 0; c < 4; ++c) {
+      const std::uint32_t r = next();
+      if (r % 3 == 0) text += r % 2 ? "-" : "+";
+      std::string digits;
+      for (std::uint32_t len = 1 + (r >> 8) % 20; digits.size() < len;) digits += static_cast<char>('0' + (next() >> 16) % 10);
+      const std::size_t point = (r >> 16) % (digits.size() + 2);
+      if (point <= digits.size()) digits.insert(point, ".");
+      text += digits;
+      if ((r >> 24) % 2) text += ((r >> 25) % 2 ? "E" : "e") + std::to_string(static_cast<int>((r >> 26) % 61) - 30);
+      text += ' ';
+    }
+    ExpectVectorsAsByPieces(text);
+  }
+  // The middles between two floats, and texts near them.
+  for (int n = 0; n < 100000; ++n) {
+    const std::uint32_t r = next();
+    const std::uint32_t b = (next() & 0x007FFFFFu & ~((1u << (r % 20)) - 1)) | ((100u + (r >> 8) % 60u) << 23);
+    float f;
+    std::memcpy(&f, &b, 4);
+    const double middle = static_cast<double>(f) + (static_cast<double>(std::nextafter(f, 1e30f)) - f) / 2;
+    char t[64];
+    std::snprintf(t, sizeof t, (r >> 16) % 2 ? "%.*E" : "%.*f", static_cast<int>(8 + (r >> 17) % 10), middle);
+    ExpectVectorsAsByPieces(t);
+  }
+}
+
 TEST(XMLValueEncodings, VectorsRoundTrip) {
   const TXMLVector3 v3{0.5f, -1234.567f, 1e-6f};
   EXPECT_EQ(Vector3ToXMLStr({0.5f, 0, 2.6f}), "0.5 0 2.6;");
