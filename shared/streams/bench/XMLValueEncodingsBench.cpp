@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "XMLValueEncodings.h"
@@ -65,38 +66,40 @@ const TTexts& Texts(std::int64_t which) {
   return which ? written : scene;
 }
 
-void BM_ReadSceneVectors(benchmark::State& state) {
+// Every text of Texts(argument) read by Read into a vector of its size.
+template <class TRead>
+void ReadAll(benchmark::State& state, TRead Read) {
   const auto& t = Texts(state.range(0));
   TXMLVector3 v3;
   TXMLVector4 v4;
   for (auto _ : state) {
     for (std::size_t s : t.starts3) {
-      kelmoria::XMLStrToVector3(t.buffer.c_str() + s, v3);
+      Read(t.buffer.c_str() + s, v3);
       benchmark::DoNotOptimize(v3);
     }
     for (std::size_t s : t.starts4) {
-      kelmoria::XMLStrToVector4(t.buffer.c_str() + s, v4);
+      Read(t.buffer.c_str() + s, v4);
       benchmark::DoNotOptimize(v4);
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.starts3.size() + t.starts4.size()));
 }
 
-void BM_ReadSceneVectorsFromViews(benchmark::State& state) {
-  const auto& t = Texts(state.range(0));
-  TXMLVector3 v3;
-  TXMLVector4 v4;
-  for (auto _ : state) {
-    for (std::size_t s : t.starts3) {
-      kelmoria::XMLStrToVector3(std::string_view(t.buffer.c_str() + s), v3);
-      benchmark::DoNotOptimize(v3);
-    }
-    for (std::size_t s : t.starts4) {
-      kelmoria::XMLStrToVector4(std::string_view(t.buffer.c_str() + s), v4);
-      benchmark::DoNotOptimize(v4);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.starts3.size() + t.starts4.size()));
+template <class TText>
+void Read(TText text, TXMLVector3& v) {
+  kelmoria::XMLStrToVector3(text, v);
+}
+template <class TText>
+void Read(TText text, TXMLVector4& v) {
+  kelmoria::XMLStrToVector4(text, v);
+}
+
+void BM_ReadVectors(benchmark::State& state) {
+  ReadAll(state, [](const char* text, auto& v) { Read(text, v); });
+}
+
+void BM_ReadVectorsFromViews(benchmark::State& state) {
+  ReadAll(state, [](const char* text, auto& v) { Read(std::string_view(text), v); });
 }
 
 // The peer: every piece cut out and given to from_chars.
@@ -113,25 +116,12 @@ void ByPieces(const char* text, std::array<float, N>& v) {
   }
 }
 
-void BM_FromCharsSceneVectors(benchmark::State& state) {
-  const auto& t = Texts(state.range(0));
-  TXMLVector3 v3;
-  TXMLVector4 v4;
-  for (auto _ : state) {
-    for (std::size_t s : t.starts3) {
-      ByPieces(t.buffer.c_str() + s, v3);
-      benchmark::DoNotOptimize(v3);
-    }
-    for (std::size_t s : t.starts4) {
-      ByPieces(t.buffer.c_str() + s, v4);
-      benchmark::DoNotOptimize(v4);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.starts3.size() + t.starts4.size()));
+void BM_FromCharsVectors(benchmark::State& state) {
+  ReadAll(state, [](const char* text, auto& v) { ByPieces(text, v); });
 }
 
-BENCHMARK(BM_ReadSceneVectors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadSceneVectorsFromViews)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FromCharsSceneVectors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadVectors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadVectorsFromViews)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FromCharsVectors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
