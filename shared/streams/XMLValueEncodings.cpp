@@ -302,7 +302,11 @@ void ReadVector(const char* p, TText Text, std::array<float, N>& v) {
     if (Text.AtEnd(p)) return;  // nothing after the last separator
     const char* const start = p;
     float f = 0;
-    if (!FloatAt(p, Text, f) || !(Text.AtEnd(p) || separator(*p))) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit < 10 && (Text.AtEnd(p + 1) || separator(p[1]))) {  // "0", "1": most of a transform's numbers
+      f = static_cast<float>(digit);
+      ++p;
+    } else if (!FloatAt(p, Text, f) || !(Text.AtEnd(p) || separator(*p))) {
       p = start;
       while (!Text.AtEnd(p) && !separator(*p)) ++p;
       if (!GeneralNumber(std::string_view(start, static_cast<std::size_t>(p - start)), f)) f = 0;
