@@ -241,8 +241,8 @@ struct TViewEnded {
 // the one of the exact value unless the double lies within a few units of
 // the middle between two floats (the products found so far lie within one
 // unit of the exact value; four leave room). Those, and everything else,
-// are left to the general parser, and p stays where it was. The values
-// read lie between 1E-22 and 2^53 * 1E22, normal floats.
+// are left to the general parser, and p stays where it was. A value read
+// is 0 or lies between 1E-22 and 2^53 * 1E22: a normal float.
 template <class TText>
 [[gnu::always_inline]] inline bool FloatAt(const char*& p, TText Text, float& out) {
   const char* i = p;
