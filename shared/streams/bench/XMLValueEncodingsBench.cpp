@@ -1,5 +1,6 @@
-// The vector readers on the vectors of a scene file, against the same
-// texts cut into pieces at every blank and ";" and read by from_chars.
+// The vector readers on the vectors of a scene file and on written random
+// ones, against the same texts cut into pieces at every blank and ";" and
+// read by from_chars.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
