@@ -86,7 +86,7 @@ int BinaryPriority(TTokenTyp k) {
   }
 }
 
-bool Mixes(const TOCDValue& l, const TOCDValue& r) {
+[[gnu::always_inline]] inline bool Mixes(const TOCDValue& l, const TOCDValue& r) {
   return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
 }
 
@@ -634,14 +634,8 @@ TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
   return left;
 }
 
-void TInterpreterExpression::CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
+void TInterpreterExpression::CombineLogicalSlow(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
   const bool ur = m_run.undefined;
-  if (!ul && !ur && left.IsBoolean() && right.IsBoolean()) {
-    // two defined truth values, the common case: nothing depends
-    const bool a = left.BoolValue(), b = right.BoolValue();
-    left.AssignBoolean(op == ttAnd ? (a && b) : (a || b));
-    return;
-  }
   const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
                                    : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
   Logical(op, left, right);
@@ -1310,7 +1304,7 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
 }
 
 // As GetValue does it for the name, with what was found for it before.
-const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
+TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
   TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
   if (s->functionStamp != m_functionStamp) {
     s->functionStamp = m_functionStamp;
@@ -2075,13 +2069,13 @@ void TInterpreterExpression::FlattenOperand(TCompiled& c, int operand, int heigh
   maxHeight = std::max(maxHeight, height + 1);
 }
 
-void TInterpreterExpression::CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond,
-                                            TOCDValue& second) const {
+void TInterpreterExpression::CombineInto(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond,
+                                         TOCDValue& second, TOCDValue& out) const {
   if (op == ttEqual || op == ttNotEqual || op == ttGreater || op == ttLess || op == ttGreaterEqual ||
       op == ttLessEqual) {
-    left.AssignBoolean(Compare(op, left, right, m_run.undefined, hasSecond, second));
+    out.AssignBoolean(Compare(op, left, right, m_run.undefined, hasSecond, second));
   } else {
-    left = Combine(op, left, right, m_run.undefined, hasSecond, second);
+    out = Combine(op, left, right, m_run.undefined, hasSecond, second);
   }
 }
 
@@ -2103,23 +2097,36 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
         m_compiledState = o.state;
         TOCDValue scratch;
-        const TOCDValue* v = GetSlotValue(o.slot, scratch);
+        TOCDValue* v = GetSlotValue(o.slot, scratch);
         if (v == nullptr) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
         if (v->IsEmpty()) m_run.undefined = true;
-        if (pc + 1 < end && ops[pc + 1].kind == TKind::BinaryValue && v->IsText()) {
-          // a text compared with `=` to a constant text: as BinaryValue does
-          // it, without the text copied onto the stack
-          const TCStep& s = c.steps[static_cast<std::size_t>(ops[pc + 1].arg)];
-          const TOCDValue& constant =
-              c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
-          if (s.op == ttEqual && !s.hasSecond && constant.IsText()) {
+        // the value compared with a constant or looked up in a list: as the
+        // next op does it, without the value copied onto the stack (Combine
+        // changes neither side where they do not mix)
+        const TCompiled::TOp next = pc + 1 < end ? ops[pc + 1] : op;
+        if (next.kind == TKind::BinaryValue) {
+          const TCStep& s = c.steps[static_cast<std::size_t>(next.arg)];
+          TOCDValue& constant = c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
+          if (!Mixes(*v, constant) && !s.hasSecond) {
+            CopyToResultException(*v);
             m_compiledState = s.state;
-            const bool eq = EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined);
-            m_cStack[m_cTop++].value.AssignBoolean(eq);
-            m_run.vResultException = eq;
+            TOCDValue& top = m_cStack[m_cTop++].value;
+            if (s.op == ttEqual && v->IsText() && constant.IsText()) {
+              top.AssignBoolean(EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined));
+            } else {
+              CombineInto(s.op, *v, constant, false, constant, top);
+            }
+            CopyToResultException(top);
             ++pc;
             break;
           }
+        } else if (next.kind == TKind::In) {
+          CopyToResultException(*v);
+          TOCDValue& top = m_cStack[m_cTop++].value;
+          InListCompiled(c, c.steps[static_cast<std::size_t>(next.arg)], *v, top);
+          CopyToResultException(top);
+          ++pc;
+          break;
         }
         m_cStack[m_cTop++].value = *v;
         break;
@@ -2160,7 +2167,7 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
       case TKind::In: {
         TOCDValue& left = m_cStack[m_cTop - 1].value;
         CopyToResultException(left);
-        InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left);
+        InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left, left);
         CopyToResultException(left);
         break;
       }
@@ -2181,9 +2188,9 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         if (Mixes(left, constant) || s.hasSecond) {
           TOCDValue right = constant;
           TOCDValue second = s.second;
-          CombineInPlace(s.op, left, right, s.hasSecond, s.hasSecond ? second : right);
+          CombineInto(s.op, left, right, s.hasSecond, s.hasSecond ? second : right, left);
         } else {
-          CombineInPlace(s.op, left, constant, false, constant);
+          CombineInto(s.op, left, constant, false, constant, left);
         }
         CopyToResultException(left);
         break;
@@ -2198,9 +2205,9 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
           CombineLogical(s.op, left.value, right, left.ul);
         } else if (s.hasSecond) {
           TOCDValue second = s.second;
-          CombineInPlace(s.op, left.value, right, true, second);
+          CombineInto(s.op, left.value, right, true, second, left.value);
         } else {
-          CombineInPlace(s.op, left.value, right, false, right);
+          CombineInto(s.op, left.value, right, false, right, left.value);
         }
         --m_cTop;
         CopyToResultException(left.value);
@@ -2210,7 +2217,8 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
   }
 }
 
-void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left) {
+void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left,
+                                            TOCDValue& out) {
   using TKind = TCompiled::TItem::TKind;
   m_run.vResultException = false;
   bool result = false;
@@ -2250,7 +2258,7 @@ void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& st
     }
   }
   if (m_run.undefined && Is('1', 'C')) result = true;
-  left.AssignBoolean(result);
+  out.AssignBoolean(result);
 }
 
 // --- statements -------------------------------------------------------------

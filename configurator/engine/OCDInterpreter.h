@@ -342,10 +342,21 @@ class TInterpreterExpression {
     if (undefined && Is('3', 'P')) return false;
     return eq;
   }
-  // left becomes `left op right`, a comparison without a value made.
-  void CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second) const;
+  // out becomes `left op right`, a comparison without a value made; out
+  // may be left itself.
+  void CombineInto(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second,
+                   TOCDValue& out) const;
   // and, or into left: `ul` tells whether the left side was undefined.
-  void CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul);
+  void CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
+    if (!ul && !m_run.undefined && left.IsBoolean() && right.IsBoolean()) {
+      // two defined truth values, the common case: nothing depends
+      const bool a = left.BoolValue(), b = right.BoolValue();
+      left.AssignBoolean(op == ocd::ttAnd ? (a && b) : (a || b));
+      return;
+    }
+    CombineLogicalSlow(op, left, right, ul);
+  }
+  void CombineLogicalSlow(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul);
   TOCDValue NotResult(const TOCDValue& operand) const;
 
   // Compiled expressions: per source text, the expressions met at each
@@ -384,8 +395,8 @@ class TInterpreterExpression {
   void FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight);
   // Runs ops [begin, end) on the value stack; the result is left on top.
   void RunOps(TCompiled& c, std::size_t begin, std::size_t end);
-  // left becomes whether it is in the step's list.
-  void InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left);
+  // out (which may be left) becomes whether left is in the step's list.
+  void InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left, TOCDValue& out);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
   // Names of compiled identifiers, bound once: the built-in they call, the
@@ -404,7 +415,7 @@ class TInterpreterExpression {
   // GetValue for a bound name, without looking it up by name: the run's
   // variable that holds the value, or `scratch` filled (a built-in, a
   // binding); null for a name not declared.
-  const TOCDValue* GetSlotValue(int slot, TOCDValue& scratch);
+  TOCDValue* GetSlotValue(int slot, TOCDValue& scratch);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();
