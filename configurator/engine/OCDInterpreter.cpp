@@ -1330,12 +1330,14 @@ TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
   // the host answers into the variable; a nested run moves the variables
   // of this run aside and back, their places stay
   TInterpreterVar* added = nullptr;
+  int index = 0;
   try {
     TCallbackScope scope(*this);
     if (s->hostStamp != m_hostStamp) {
       s->hostStamp = m_hostStamp;
       s->handle = m_host->OCDPropertyHandle(s->name);
     }
+    index = m_run.vars.Count();
     added = &m_run.vars.AddVar(s->name, s->letterBit);
     if (s->handle < 0) added->Value.AssignText(s->name);
     else added->Value.Clear();
@@ -1345,9 +1347,8 @@ TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
     if (added != nullptr) m_run.vars.DropLast();
     NoteErrorAndRethrow();
   }
-  TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
-  s->varEpoch = now.Epoch();
-  s->varIndex = now.IndexOf(*added);
+  s->varEpoch = m_run.vars.Epoch();  // the run's again after a nested one
+  s->varIndex = static_cast<std::size_t>(index);
   return &added->Value;
 }
 

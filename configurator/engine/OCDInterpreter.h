@@ -432,7 +432,8 @@ class TInterpreterExpression {
         : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
       owner.m_callbackMark = m_mark;
     }
-    ~TCallbackScope() {
+    // inline: one on every property read
+    [[gnu::always_inline]] ~TCallbackScope() {
       if (m_owner.m_saved.size() > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
       m_owner.m_callbackMark = m_prevMark;
     }
