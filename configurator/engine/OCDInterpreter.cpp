@@ -2086,19 +2086,33 @@ void TInterpreterExpression::CombineInto(TTokenTyp op, TOCDValue& left, TOCDValu
 // elsewhere a failure puts it back from m_compiledState.
 void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t end) {
   using TKind = TCompiled::TOp::TKind;
+  // The nodes stay in place while the program runs (nothing is compiled
+  // for its text then). The stack and its height are kept here and handed
+  // over around the ops that may run others: those leave the height as
+  // they found it, but may move the stack.
   const TCompiled::TOp* ops = c.ops.data();
+  TCOperand* operands = c.operands.data();
+  const TCStep* steps = c.steps.data();
+  const TCEval* evals = c.evals.data();
+  TStackSlot* stack = m_cStack.data();
+  std::size_t top = m_cTop;
+  TOCDValue scratch;
+  const auto constantOf = [&](const TCStep& s) -> TOCDValue& {
+    return operands[static_cast<std::size_t>(evals[static_cast<std::size_t>(s.rhs)].first)].value;
+  };
   for (std::size_t pc = begin; pc < end; ++pc) {
     const TCompiled::TOp op = ops[pc];
     switch (op.kind) {
       case TKind::Value:
-        m_cStack[m_cTop++].value = c.operands[static_cast<std::size_t>(op.arg)].value;
+        stack[top++].value = operands[static_cast<std::size_t>(op.arg)].value;
         break;
       case TKind::Identifier: {
-        const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
+        const TCOperand& o = operands[static_cast<std::size_t>(op.arg)];
         m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
         m_compiledState = o.state;
-        TOCDValue scratch;
+        m_cTop = top;
         TOCDValue* v = GetSlotValue(o.slot, scratch);
+        stack = m_cStack.data();
         if (v == nullptr) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
         if (v->IsEmpty()) m_run.undefined = true;
         // the value compared with a constant or looked up in a list: as the
@@ -2106,83 +2120,87 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         // changes neither side where they do not mix)
         const TCompiled::TOp next = pc + 1 < end ? ops[pc + 1] : op;
         if (next.kind == TKind::BinaryValue) {
-          const TCStep& s = c.steps[static_cast<std::size_t>(next.arg)];
-          TOCDValue& constant = c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
+          const TCStep& s = steps[static_cast<std::size_t>(next.arg)];
+          TOCDValue& constant = constantOf(s);
           if (!Mixes(*v, constant) && !s.hasSecond) {
             CopyToResultException(*v);
             m_compiledState = s.state;
-            TOCDValue& top = m_cStack[m_cTop++].value;
+            TOCDValue& result = stack[top++].value;
             if (s.op == ttEqual && v->IsText() && constant.IsText()) {
-              top.AssignBoolean(EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined));
+              result.AssignBoolean(EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined));
             } else {
-              CombineInto(s.op, *v, constant, false, constant, top);
+              CombineInto(s.op, *v, constant, false, constant, result);
             }
-            CopyToResultException(top);
+            CopyToResultException(result);
             ++pc;
             break;
           }
         } else if (next.kind == TKind::In) {
           CopyToResultException(*v);
-          TOCDValue& top = m_cStack[m_cTop++].value;
-          InListCompiled(c, c.steps[static_cast<std::size_t>(next.arg)], *v, top);
-          CopyToResultException(top);
+          TOCDValue& result = stack[top++].value;
+          InListCompiled(c, steps[static_cast<std::size_t>(next.arg)], *v, result);
+          CopyToResultException(result);
           ++pc;
           break;
         }
-        m_cStack[m_cTop++].value = *v;
+        stack[top++].value = *v;
         break;
       }
       case TKind::Read: {
-        const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
+        const TCOperand& o = operands[static_cast<std::size_t>(op.arg)];
         EnterState(c, o.state);
         m_compiledState = -1;  // the reading keeps the scanner where a failure leaves it
         m_run.depth += o.depth;
         TDepthBack back{m_run.depth, o.depth};
+        m_cTop = top;
         TOCDValue v = Operand();
-        m_cStack[m_cTop++].value = std::move(v);
+        stack = m_cStack.data();
+        stack[top++].value = std::move(v);
         break;
       }
       case TKind::Nothing:
-        m_cStack[m_cTop++].value = TOCDValue();
+        stack[top++].value = TOCDValue();
         break;
       case TKind::Not:
       case TKind::Negate: {
-        m_compiledState = c.operands[static_cast<std::size_t>(op.arg)].state;
-        TOCDValue& top = m_cStack[m_cTop - 1].value;
-        top = op.kind == TKind::Not ? NotResult(top) : Negate(top);
+        m_compiledState = operands[static_cast<std::size_t>(op.arg)].state;
+        TOCDValue& value = stack[top - 1].value;
+        value = op.kind == TKind::Not ? NotResult(value) : Negate(value);
         break;
       }
       case TKind::If: {
-        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        const TCStep& s = steps[static_cast<std::size_t>(op.arg)];
         EnterState(c, s.state);
         m_compiledState = -1;  // the guard's reading keeps the scanner where a failure leaves it
         m_run.depth += s.depth;
         TDepthBack back{m_run.depth, s.depth};
+        m_cTop = top;
         const TOCDValue cond = TypedExpression(TExpect::Boolean);
-        if (!cond.BoolValue()) m_cStack[m_cTop - 1].value = TOCDValue::Boolean(true);
+        stack = m_cStack.data();
+        if (!cond.BoolValue()) stack[top - 1].value = TOCDValue::Boolean(true);
         break;
       }
       case TKind::Mark:
-        CopyToResultException(m_cStack[m_cTop - 1].value);
+        CopyToResultException(stack[top - 1].value);
         break;
       case TKind::In: {
-        TOCDValue& left = m_cStack[m_cTop - 1].value;
+        TOCDValue& left = stack[top - 1].value;
         CopyToResultException(left);
-        InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left, left);
+        InListCompiled(c, steps[static_cast<std::size_t>(op.arg)], left, left);
         CopyToResultException(left);
         break;
       }
       case TKind::LogicalLeft: {
-        TStackSlot& left = m_cStack[m_cTop - 1];
+        TStackSlot& left = stack[top - 1];
         CopyToResultException(left.value);
         left.ul = m_run.undefined;
         m_run.undefined = false;
         break;
       }
       case TKind::BinaryValue: {
-        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
-        TOCDValue& constant = c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
-        TOCDValue& left = m_cStack[m_cTop - 1].value;
+        const TCStep& s = steps[static_cast<std::size_t>(op.arg)];
+        TOCDValue& constant = constantOf(s);
+        TOCDValue& left = stack[top - 1].value;
         CopyToResultException(left);
         m_compiledState = s.state;
         // Combine changes its sides only where a number meets a text
@@ -2198,10 +2216,10 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
       }
       case TKind::Logical:
       case TKind::Binary: {
-        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        const TCStep& s = steps[static_cast<std::size_t>(op.arg)];
         m_compiledState = s.state;
-        TStackSlot& left = m_cStack[m_cTop - 2];
-        TOCDValue& right = m_cStack[m_cTop - 1].value;
+        TStackSlot& left = stack[top - 2];
+        TOCDValue& right = stack[top - 1].value;
         if (op.kind == TKind::Logical) {
           CombineLogical(s.op, left.value, right, left.ul);
         } else if (s.hasSecond) {
@@ -2210,12 +2228,13 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         } else {
           CombineInto(s.op, left.value, right, false, right, left.value);
         }
-        --m_cTop;
+        --top;
         CopyToResultException(left.value);
         break;
       }
     }
   }
+  m_cTop = top;
 }
 
 void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left,
