@@ -1462,6 +1462,7 @@ struct TInterpreterExpression::TCStep {
   TOCDValue second;
   std::size_t itemBegin = 0;
   std::size_t itemEnd = 0;
+  bool numbersOnly = false;  // in: every item a single number
 };
 
 struct TInterpreterExpression::TCEval {
@@ -2013,6 +2014,8 @@ void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
     throw TNotCompilable{};
   }
   step.itemEnd = c.items.size();
+  step.numbersOnly = std::all_of(c.items.begin() + static_cast<std::ptrdiff_t>(step.itemBegin), c.items.end(),
+                                 [](const TCompiled::TItem& item) { return item.kind == TKind::Number; });
 }
 
 // Operands push one value; a step works on the value below the top
@@ -2242,39 +2245,48 @@ void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& st
   using TKind = TCompiled::TItem::TKind;
   m_run.vResultException = false;
   bool result = false;
-  // the number of the left side, read at the first item that needs it
-  bool haveNumber = false;
-  double number = 0;
-  const auto numberOfLeft = [&] {
-    if (!haveNumber) {
-      number = left.ToDouble();
-      haveNumber = true;
-    }
-    return number;
-  };
-  for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
-    const TCompiled::TItem& item = c.items[i];
-    m_compiledState = item.state;
-    bool match = false;
-    switch (item.kind) {
-      case TKind::Number:
-        match = numberOfLeft() == item.low;
-        break;
-      case TKind::Range: {
-        const double l = numberOfLeft();
-        match = l >= item.low && l <= item.high;
-        break;
-      }
-      case TKind::Bound:
-        match = InBoundMatch(item.sign, numberOfLeft(), item.low);
-        break;
-      case TKind::Text:
-        match = InTextMatch(left, item.literal);
-        break;
-    }
+  const auto note = [&](bool match) {
     if (match) {
       result = true;
       m_run.vResultException = true;
+    }
+  };
+  if (step.numbersOnly && step.itemBegin < step.itemEnd) {
+    // the left side's number, read where the first item stands, decides all
+    m_compiledState = c.items[step.itemBegin].state;
+    const double number = left.ToDouble();
+    for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) note(number == c.items[i].low);
+    m_compiledState = c.items[step.itemEnd - 1].state;
+  } else {
+    // the number of the left side, read at the first item that needs it
+    bool haveNumber = false;
+    double number = 0;
+    const auto numberOfLeft = [&] {
+      if (!haveNumber) {
+        number = left.ToDouble();
+        haveNumber = true;
+      }
+      return number;
+    };
+    for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
+      const TCompiled::TItem& item = c.items[i];
+      m_compiledState = item.state;
+      switch (item.kind) {
+        case TKind::Number:
+          note(numberOfLeft() == item.low);
+          break;
+        case TKind::Range: {
+          const double l = numberOfLeft();
+          note(l >= item.low && l <= item.high);
+          break;
+        }
+        case TKind::Bound:
+          note(InBoundMatch(item.sign, numberOfLeft(), item.low));
+          break;
+        case TKind::Text:
+          note(InTextMatch(left, item.literal));
+          break;
+      }
     }
   }
   if (m_run.undefined && Is('1', 'C')) result = true;
