@@ -140,7 +140,7 @@ bool RawDataCompare(const TOCDValue& l, const TOCDValue& r) {
 // The sides met most: two texts, two integers, or an integer and a decimal.
 // None of them is converted or compared raw; they are ordered as
 // CompareGeneral orders them, without its chain of tests.
-inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
+[[gnu::always_inline]] inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
   using K = TOCDValueKind;
   const K a = l.Kind(), b = r.Kind();
   if (a == K::Text && b == K::Text) {
@@ -159,6 +159,18 @@ inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
     return true;
   }
   return false;
+}
+
+// Whether a comparison holds for sides in this order (-1, 0, 1).
+inline bool OrderHolds(TTokenTyp op, int order) {
+  switch (op) {
+    case ttEqual: return order == 0;
+    case ttNotEqual: return order != 0;
+    case ttGreater: return order > 0;
+    case ttLess: return order < 0;
+    case ttGreaterEqual: return order >= 0;
+    default: return order <= 0;
+  }
 }
 
 TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
@@ -733,7 +745,7 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
         c = CompareGeneral(left, right);
       }
       const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
-      bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
+      bool r = OrderHolds(op, c);
       if (undefined && Is('1', 'C')) r = true;
       else if (undefined && orEqual && Is('3', 'C')) r = false;
       return r;
@@ -2077,6 +2089,13 @@ void TInterpreterExpression::CombineInto(TTokenTyp op, TOCDValue& left, TOCDValu
                                          TOCDValue& second, TOCDValue& out) const {
   if (op == ttEqual || op == ttNotEqual || op == ttGreater || op == ttLess || op == ttGreaterEqual ||
       op == ttLessEqual) {
+    // two integers, or an integer and a decimal, with nothing undefined:
+    // ordered as Compare orders them
+    int order = 0;
+    if (!m_run.undefined && !hasSecond && !left.IsText() && QuickOrder(left, right, order)) {
+      out.AssignBoolean(OrderHolds(op, order));
+      return;
+    }
     out.AssignBoolean(Compare(op, left, right, m_run.undefined, hasSecond, second));
   } else {
     out = Combine(op, left, right, m_run.undefined, hasSecond, second);
