@@ -365,11 +365,12 @@ void TInterpreterExpression::SetSource(std::string_view source) {
 }
 
 void TInterpreterExpression::SaveForNestedRun() {
-  if (m_activeRuns == 0 || m_callbackMark != m_saved.size()) return;
+  if (m_activeRuns == 0 || m_callbackMark != m_savedCount) return;
   TRunState s = std::move(m_run);
   s.source = m_parser.Source();
   s.pos = m_parser.Pos();
   m_saved.push_back(std::move(s));
+  m_savedCount = m_saved.size();
   m_run = TRunState{};
 }
 
@@ -380,6 +381,7 @@ void TInterpreterExpression::RestoreAfterNestedRun(std::size_t mark) {
   s.source.clear();
   m_run = std::move(s);
   m_saved.resize(mark);
+  m_savedCount = mark;
   SetType(m_run.type);
 }
 

@@ -429,12 +429,12 @@ class TInterpreterExpression {
   class TCallbackScope {
    public:
     explicit TCallbackScope(TInterpreterExpression& owner)
-        : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
+        : m_owner(owner), m_mark(owner.m_savedCount), m_prevMark(owner.m_callbackMark) {
       owner.m_callbackMark = m_mark;
     }
     // inline: one on every property read
     [[gnu::always_inline]] ~TCallbackScope() {
-      if (m_owner.m_saved.size() > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
+      if (m_owner.m_savedCount > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
       m_owner.m_callbackMark = m_prevMark;
     }
     TCallbackScope(const TCallbackScope&) = delete;
@@ -489,6 +489,7 @@ class TInterpreterExpression {
   const char* m_stackBase = nullptr;
   std::size_t m_callbackMark = static_cast<std::size_t>(-1);
   std::vector<TRunState> m_saved;
+  std::size_t m_savedCount = 0;  // m_saved.size(), asked twice on every property read
 };
 
 // The statement level: relation kinds, blocks, constraint sections, table
