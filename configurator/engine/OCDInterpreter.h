@@ -120,9 +120,11 @@ class TInterpreterVarList {
   // The same, its value left for the caller to set; `bit`: FirstLetterBit
   // of the name.
   [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, std::uint64_t bit) {
-    // a slot kept from the last run often holds the name already
-    TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
-                             ? m_vars[m_count]
+    // a slot kept from the last run often holds the name already (the
+    // slots' end as a pointer: no division by their size)
+    TInterpreterVar* const kept = m_vars.data() + m_count;
+    TInterpreterVar& v = kept < m_vars.data() + m_vars.size() && SameBytes(kept->Identifer, Identifer)
+                             ? *kept
                              : NewSlot(Identifer);
     ++m_count;
     m_firstLetters |= bit;
