@@ -532,7 +532,11 @@ TOCDValue TInterpreterExpression::Expression(int entry) {
   m_run.undefined = false;
   TOCDValue v;
   try {
-    if (!RunCompiled(v, entry)) v = Evaluate(-1);
+    if (!RunCompiled(v, entry)) {
+      // read from the text after all: the first token's value is needed
+      TakeFirstValue();
+      v = Evaluate(-1);
+    }
   } catch (const EOCDValueError&) {
     Fail(ecTypeMismatch);
   }
@@ -1583,6 +1587,7 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v, int known) {
     const int failed = m_compiledState;
     m_compiledState = outerState;
     if (failed >= 0) EnterState(*c, failed);
+    TakeFirstValue();
     throw;
   }
   m_cTop = base;
@@ -1649,7 +1654,13 @@ int TInterpreterExpression::WholeRunEntry(bool& undecided) {
     return -1;
   }
   if (w.entry < 0) return -1;
-  EnterState(*c, w.first);
+  // the scanner where the first token leaves it; its value waits (see
+  // firstValue)
+  const TCState& first = c->states[static_cast<std::size_t>(w.first)];
+  m_parser.SetPos(first.pos);
+  m_run.token = first.token;
+  m_run.prevKind = first.prevKind;
+  m_run.firstValue = first.valueSet ? w.first : -1;
   return w.entry;
 }
 
@@ -1729,7 +1740,20 @@ void TInterpreterExpression::EnterState(const TCompiled& c, int state) {
   m_parser.SetPos(s.pos);
   m_run.token = s.token;
   m_run.prevKind = s.prevKind;
-  if (s.valueSet) m_run.tokenValue = s.value;
+  if (s.valueSet) {
+    m_run.tokenValue = s.value;
+    m_run.firstValue = -1;
+  } else {
+    TakeFirstValue();
+  }
+}
+
+void TInterpreterExpression::TakeFirstValue() {
+  if (m_run.firstValue < 0) return;
+  // the state is one of the current text's
+  const auto* c = static_cast<const TCompiled*>(m_parser.TextData());
+  m_run.tokenValue = c->states[static_cast<std::size_t>(m_run.firstValue)].value;
+  m_run.firstValue = -1;
 }
 
 int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth, bool required) {

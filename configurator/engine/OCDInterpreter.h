@@ -274,6 +274,10 @@ class TInterpreterExpression {
     TOCDStringList varConds;
     TOCDStringList restrictionTableParameters;
     bool hasObjectsPart = false;
+    // A condition run as one expression: the state of its first token, whose
+    // token value is set by the first state entered after it (the end state
+    // mostly brings one of its own); -1 when none waits.
+    int firstValue = -1;
   };
 
   void StartRun(std::string_view aOCDType, std::string_view aOCDDomain, TLanguageVersion aOCDLanguage);
@@ -392,6 +396,9 @@ class TInterpreterExpression {
   void CompileNext(TCompiled& c);
   int CompileState(TCompiled& c);
   void EnterState(const TCompiled& c, int state);
+  // Sets the token value the first token of a condition run as one
+  // expression left waiting, if one waits.
+  void TakeFirstValue();
   // The tree of an entry laid out as a program for a stack of values.
   void FlattenEval(TCompiled& c, int eval, int height, int& maxHeight);
   void FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight);

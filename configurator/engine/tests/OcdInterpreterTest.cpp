@@ -524,6 +524,38 @@ TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
   }
 }
 
+// A condition that ran as one compiled expression is read from the text
+// once compiling is switched off, as if it had never been compiled.
+TEST(OcdRelation, ConditionsReadFromTheTextOnceCompilingIsSwitchedOff) {
+  struct TStep {
+    const char* kind;
+    const char* source;
+    const char* props;
+  };
+  const TStep steps[] = {
+      {"2/C", "A = 'X'", "A='X'"}, {"2/C", "A = 'X'", "A='X'"}, {"2/C", "true", ""}, {"2/C", "true", ""},
+      {"2/C", "A = 'X'", "A='Y'"}, {"3/C", "where", ""},       {"2/C", "true", ""}, {"3/C", "where", ""},
+  };
+  TInterpreter_OCD fromText;
+  fromText.SetCompiledExpressions(false);
+  TInterpreter_OCD compiled;
+  for (const bool switchedOff : {false, true}) {
+    compiled.SetCompiledExpressions(!switchedOff);
+    for (const TStep& step : steps) {
+      TTestHost textHost;
+      TTestHost compiledHost;
+      SetProps(textHost, step.props);
+      SetProps(compiledHost, step.props);
+      fromText.SetHost(&textHost);
+      compiled.SetHost(&compiledHost);
+      int textAt = -1, compiledAt = -1;
+      const std::string expected = RunRelation(fromText, step.kind, step.source, &textAt);
+      EXPECT_EQ(RunRelation(compiled, step.kind, step.source, &compiledAt), expected) << step.source << switchedOff;
+      EXPECT_EQ(compiledAt, textAt) << step.source << switchedOff;
+    }
+  }
+}
+
 // A property read that fails inside a substr's first argument (here in a
 // guard, which runs compiled) leaves no variable behind: the substr goes on,
 // and the next read of the name asks the article again.
