@@ -310,7 +310,7 @@ class TInterpreterExpression {
   // Relation kind.
   char TypeCh() const { return m_typeCh; }
   bool Is(char type, char domain) const { return m_typeCh == type && m_domainCh == domain; }
-  void SetType(std::string_view type);
+  [[gnu::always_inline]] inline void SetType(std::string_view type);
 
   // Expressions.
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
@@ -376,7 +376,7 @@ class TInterpreterExpression {
   // Runs the expression at the current token compiled; false when it
   // cannot be (the caller reads it from the text then).
   bool RunCompiled(TOCDValue& v, int known = -1);
-  TCompiled* CompiledForSource();
+  [[gnu::always_inline]] inline TCompiled* CompiledForSource();
   int FindCompiledEntry(const TCompiled& c) const;
   int FindCompiledEntry(const TCompiled& c, const TToken& token, std::size_t pos, TTokenTyp prevKind) const;
   // A condition text that is one expression and nothing else runs its
