@@ -316,7 +316,7 @@ class TInterpreterExpression {
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
   // A whole expression starting at the current token; `entry`: its
   // compiled entry when the caller knows it.
-  TOCDValue Expression(int entry = -1);
+  [[gnu::always_inline]] inline TOCDValue Expression(int entry = -1);
   TOCDValue TypedExpression(TExpect expect, int entry = -1);
   // required: an operand must stand here (inside a parenthesis); the right
   // side of an operator (pending >= 0) always needs one.
