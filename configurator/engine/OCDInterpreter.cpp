@@ -364,8 +364,7 @@ void TInterpreterExpression::SetSource(std::string_view source) {
   m_parser.SetSource(source);
 }
 
-void TInterpreterExpression::SaveForNestedRun() {
-  if (m_activeRuns == 0 || m_callbackMark != m_savedCount) return;
+void TInterpreterExpression::PutRunAside() {
   TRunState s = std::move(m_run);
   s.source = m_parser.Source();
   s.pos = m_parser.Pos();

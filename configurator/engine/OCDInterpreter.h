@@ -454,7 +454,12 @@ class TInterpreterExpression {
     std::size_t m_mark;
     std::size_t m_prevMark;
   };
-  void SaveForNestedRun();
+  // A run that starts inside a host callback of this object's run puts
+  // that run aside; inline, as every run and every text handed over asks.
+  void SaveForNestedRun() {
+    if (m_activeRuns != 0 && m_callbackMark == m_savedCount) PutRunAside();
+  }
+  void PutRunAside();
   // Puts back the run a host callback's nested run interrupted.
   void RestoreAfterNestedRun(std::size_t mark);
   // Asks the host for a property; Value holds its name on the way in.
