@@ -506,7 +506,10 @@ TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
   TInterpreter_OCD fromText;
   fromText.SetCompiledExpressions(false);
   TInterpreter_OCD compiled;
-  for (int round = 0; round < 2; ++round) {
+  // the last round with compiling switched off: the texts known to be one
+  // expression are then read as if never compiled
+  for (int round = 0; round < 3; ++round) {
+    compiled.SetCompiledExpressions(round < 2);
     for (const TStep& step : steps) {
       TTestHost textHost;
       THandleHost compiledHost;
@@ -514,44 +517,14 @@ TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
       SetProps(compiledHost, step.props);
       fromText.SetHost(&textHost);
       compiled.SetHost(&compiledHost);
-      const std::string expected = RunRelation(fromText, step.kind, step.source);
+      int textAt = -1, compiledAt = -1;
+      const std::string expected = RunRelation(fromText, step.kind, step.source, &textAt);
       EXPECT_EQ(expected, step.result) << step.kind << " " << step.source << " " << step.props;
-      EXPECT_EQ(RunRelation(compiled, step.kind, step.source), expected) << step.kind << " " << step.source;
+      EXPECT_EQ(RunRelation(compiled, step.kind, step.source, &compiledAt), expected) << step.kind << " " << step.source;
+      EXPECT_EQ(compiledAt, textAt) << step.source;
       EXPECT_EQ(compiled.VResultException(), fromText.VResultException()) << step.source;
       EXPECT_EQ(compiled.LastError().ErrCode, fromText.LastError().ErrCode) << step.source;
       EXPECT_EQ(compiled.LastError().ErrPos, fromText.LastError().ErrPos) << step.source;
-    }
-  }
-}
-
-// A condition that ran as one compiled expression is read from the text
-// once compiling is switched off, as if it had never been compiled.
-TEST(OcdRelation, ConditionsReadFromTheTextOnceCompilingIsSwitchedOff) {
-  struct TStep {
-    const char* kind;
-    const char* source;
-    const char* props;
-  };
-  const TStep steps[] = {
-      {"2/C", "A = 'X'", "A='X'"}, {"2/C", "A = 'X'", "A='X'"}, {"2/C", "true", ""}, {"2/C", "true", ""},
-      {"2/C", "A = 'X'", "A='Y'"}, {"3/C", "where", ""},       {"2/C", "true", ""}, {"3/C", "where", ""},
-  };
-  TInterpreter_OCD fromText;
-  fromText.SetCompiledExpressions(false);
-  TInterpreter_OCD compiled;
-  for (const bool switchedOff : {false, true}) {
-    compiled.SetCompiledExpressions(!switchedOff);
-    for (const TStep& step : steps) {
-      TTestHost textHost;
-      TTestHost compiledHost;
-      SetProps(textHost, step.props);
-      SetProps(compiledHost, step.props);
-      fromText.SetHost(&textHost);
-      compiled.SetHost(&compiledHost);
-      int textAt = -1, compiledAt = -1;
-      const std::string expected = RunRelation(fromText, step.kind, step.source, &textAt);
-      EXPECT_EQ(RunRelation(compiled, step.kind, step.source, &compiledAt), expected) << step.source << switchedOff;
-      EXPECT_EQ(compiledAt, textAt) << step.source << switchedOff;
     }
   }
 }
