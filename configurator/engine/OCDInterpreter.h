@@ -310,6 +310,7 @@ class TInterpreterExpression {
   // Relation kind.
   char TypeCh() const { return m_typeCh; }
   bool Is(char type, char domain) const { return m_typeCh == type && m_domainCh == domain; }
+  // The inline members defined in OCDInterpreter.cpp are called there only.
   [[gnu::always_inline]] inline void SetType(std::string_view type);
 
   // Expressions.
