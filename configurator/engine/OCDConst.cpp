@@ -225,13 +225,4 @@ void EInterpreterError::Assign(const EInterpreterError& e) {
   PosFilled = e.PosFilled;
 }
 
-void EInterpreterError::Clear() {
-  ErrName.clear();
-  ErrName2.clear();
-  ErrUnitName.clear();
-  ErrPos = -1;
-  ErrLine = -1;
-  PosFilled = false;
-}
-
 }  // namespace kelmoria::configurator

@@ -141,7 +141,15 @@ class EInterpreterError : public std::runtime_error {
   static EInterpreterError External(std::string message, int aErrPos);
 
   void Assign(const EInterpreterError& e);
-  void Clear();
+  // inline: every run starts with it
+  void Clear() {
+    ErrName.clear();
+    ErrName2.clear();
+    ErrUnitName.clear();
+    ErrPos = -1;
+    ErrLine = -1;
+    PosFilled = false;
+  }
 
   const char* what() const noexcept override { return Message1.c_str(); }
 

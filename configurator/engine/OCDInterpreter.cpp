@@ -86,7 +86,7 @@ int BinaryPriority(TTokenTyp k) {
   }
 }
 
-bool Mixes(const TOCDValue& l, const TOCDValue& r) {
+[[gnu::always_inline]] inline bool Mixes(const TOCDValue& l, const TOCDValue& r) {
   return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
 }
 
@@ -140,7 +140,7 @@ bool RawDataCompare(const TOCDValue& l, const TOCDValue& r) {
 // The sides met most: two texts, two integers, or an integer and a decimal.
 // None of them is converted or compared raw; they are ordered as
 // CompareGeneral orders them, without its chain of tests.
-inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
+[[gnu::always_inline]] inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
   using K = TOCDValueKind;
   const K a = l.Kind(), b = r.Kind();
   if (a == K::Text && b == K::Text) {
@@ -159,6 +159,18 @@ inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
     return true;
   }
   return false;
+}
+
+// Whether a comparison holds for sides in this order (-1, 0, 1).
+inline bool OrderHolds(TTokenTyp op, int order) {
+  switch (op) {
+    case ttEqual: return order == 0;
+    case ttNotEqual: return order != 0;
+    case ttGreater: return order > 0;
+    case ttLess: return order < 0;
+    case ttGreaterEqual: return order >= 0;
+    default: return order <= 0;
+  }
 }
 
 TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
@@ -352,12 +364,12 @@ void TInterpreterExpression::SetSource(std::string_view source) {
   m_parser.SetSource(source);
 }
 
-void TInterpreterExpression::SaveForNestedRun() {
-  if (m_activeRuns == 0 || m_callbackMark != m_saved.size()) return;
+void TInterpreterExpression::PutRunAside() {
   TRunState s = std::move(m_run);
   s.source = m_parser.Source();
   s.pos = m_parser.Pos();
   m_saved.push_back(std::move(s));
+  m_savedCount = m_saved.size();
   m_run = TRunState{};
 }
 
@@ -368,6 +380,7 @@ void TInterpreterExpression::RestoreAfterNestedRun(std::size_t mark) {
   s.source.clear();
   m_run = std::move(s);
   m_saved.resize(mark);
+  m_savedCount = mark;
   SetType(m_run.type);
 }
 
@@ -518,7 +531,11 @@ TOCDValue TInterpreterExpression::Expression(int entry) {
   m_run.undefined = false;
   TOCDValue v;
   try {
-    if (!RunCompiled(v, entry)) v = Evaluate(-1);
+    if (!RunCompiled(v, entry)) {
+      // read from the text after all: the first token's value is needed
+      TakeFirstValue();
+      v = Evaluate(-1);
+    }
   } catch (const EOCDValueError&) {
     Fail(ecTypeMismatch);
   }
@@ -634,14 +651,8 @@ TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
   return left;
 }
 
-void TInterpreterExpression::CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
+void TInterpreterExpression::CombineLogicalSlow(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
   const bool ur = m_run.undefined;
-  if (!ul && !ur && left.IsBoolean() && right.IsBoolean()) {
-    // two defined truth values, the common case: nothing depends
-    const bool a = left.BoolValue(), b = right.BoolValue();
-    left.AssignBoolean(op == ttAnd ? (a && b) : (a || b));
-    return;
-  }
   const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
                                    : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
   Logical(op, left, right);
@@ -739,7 +750,7 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
         c = CompareGeneral(left, right);
       }
       const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
-      bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
+      bool r = OrderHolds(op, c);
       if (undefined && Is('1', 'C')) r = true;
       else if (undefined && orEqual && Is('3', 'C')) r = false;
       return r;
@@ -1310,7 +1321,7 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
 }
 
 // As GetValue does it for the name, with what was found for it before.
-const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
+TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
   TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
   if (s->functionStamp != m_functionStamp) {
     s->functionStamp = m_functionStamp;
@@ -1336,12 +1347,14 @@ const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scrat
   // the host answers into the variable; a nested run moves the variables
   // of this run aside and back, their places stay
   TInterpreterVar* added = nullptr;
+  int index = 0;
   try {
     TCallbackScope scope(*this);
     if (s->hostStamp != m_hostStamp) {
       s->hostStamp = m_hostStamp;
       s->handle = m_host->OCDPropertyHandle(s->name);
     }
+    index = m_run.vars.Count();
     added = &m_run.vars.AddVar(s->name, s->letterBit);
     if (s->handle < 0) added->Value.AssignText(s->name);
     else added->Value.Clear();
@@ -1351,9 +1364,8 @@ const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scrat
     if (added != nullptr) m_run.vars.DropLast();
     NoteErrorAndRethrow();
   }
-  TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
-  s->varEpoch = now.Epoch();
-  s->varIndex = now.IndexOf(*added);
+  s->varEpoch = m_run.vars.Epoch();  // the run's again after a nested one
+  s->varIndex = static_cast<std::size_t>(index);
   return &added->Value;
 }
 
@@ -1467,6 +1479,7 @@ struct TInterpreterExpression::TCStep {
   TOCDValue second;
   std::size_t itemBegin = 0;
   std::size_t itemEnd = 0;
+  bool numbersOnly = false;  // in: every item a single number
 };
 
 struct TInterpreterExpression::TCEval {
@@ -1573,6 +1586,7 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v, int known) {
     const int failed = m_compiledState;
     m_compiledState = outerState;
     if (failed >= 0) EnterState(*c, failed);
+    TakeFirstValue();
     throw;
   }
   m_cTop = base;
@@ -1639,7 +1653,13 @@ int TInterpreterExpression::WholeRunEntry(bool& undecided) {
     return -1;
   }
   if (w.entry < 0) return -1;
-  EnterState(*c, w.first);
+  // the scanner where the first token leaves it; its value waits (see
+  // firstValue)
+  const TCState& first = c->states[static_cast<std::size_t>(w.first)];
+  m_parser.SetPos(first.pos);
+  m_run.token = first.token;
+  m_run.prevKind = first.prevKind;
+  m_run.firstValue = first.valueSet ? w.first : -1;
   return w.entry;
 }
 
@@ -1719,7 +1739,20 @@ void TInterpreterExpression::EnterState(const TCompiled& c, int state) {
   m_parser.SetPos(s.pos);
   m_run.token = s.token;
   m_run.prevKind = s.prevKind;
-  if (s.valueSet) m_run.tokenValue = s.value;
+  if (s.valueSet) {
+    m_run.tokenValue = s.value;
+    m_run.firstValue = -1;
+  } else {
+    TakeFirstValue();
+  }
+}
+
+void TInterpreterExpression::TakeFirstValue() {
+  if (m_run.firstValue < 0) return;
+  // the state is one of the current text's
+  const auto* c = static_cast<const TCompiled*>(m_parser.TextData());
+  m_run.tokenValue = c->states[static_cast<std::size_t>(m_run.firstValue)].value;
+  m_run.firstValue = -1;
 }
 
 int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth, bool required) {
@@ -2018,6 +2051,8 @@ void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
     throw TNotCompilable{};
   }
   step.itemEnd = c.items.size();
+  step.numbersOnly = std::all_of(c.items.begin() + static_cast<std::ptrdiff_t>(step.itemBegin), c.items.end(),
+                                 [](const TCompiled::TItem& item) { return item.kind == TKind::Number; });
 }
 
 // Operands push one value; a step works on the value below the top
@@ -2075,13 +2110,20 @@ void TInterpreterExpression::FlattenOperand(TCompiled& c, int operand, int heigh
   maxHeight = std::max(maxHeight, height + 1);
 }
 
-void TInterpreterExpression::CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond,
-                                            TOCDValue& second) const {
+void TInterpreterExpression::CombineInto(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond,
+                                         TOCDValue& second, TOCDValue& out) const {
   if (op == ttEqual || op == ttNotEqual || op == ttGreater || op == ttLess || op == ttGreaterEqual ||
       op == ttLessEqual) {
-    left.AssignBoolean(Compare(op, left, right, m_run.undefined, hasSecond, second));
+    // two integers, or an integer and a decimal, with nothing undefined:
+    // ordered as Compare orders them
+    int order = 0;
+    if (!m_run.undefined && !hasSecond && !left.IsText() && QuickOrder(left, right, order)) {
+      out.AssignBoolean(OrderHolds(op, order));
+      return;
+    }
+    out.AssignBoolean(Compare(op, left, right, m_run.undefined, hasSecond, second));
   } else {
-    left = Combine(op, left, right, m_run.undefined, hasSecond, second);
+    out = Combine(op, left, right, m_run.undefined, hasSecond, second);
   }
 }
 
@@ -2091,166 +2133,208 @@ void TInterpreterExpression::CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDV
 // elsewhere a failure puts it back from m_compiledState.
 void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t end) {
   using TKind = TCompiled::TOp::TKind;
+  // The nodes stay in place while the program runs (nothing is compiled
+  // for its text then). The stack and its height are kept here and handed
+  // over around the ops that may run others: those leave the height as
+  // they found it, but may move the stack.
   const TCompiled::TOp* ops = c.ops.data();
+  TCOperand* operands = c.operands.data();
+  const TCStep* steps = c.steps.data();
+  const TCEval* evals = c.evals.data();
+  TStackSlot* stack = m_cStack.data();
+  std::size_t top = m_cTop;
+  TOCDValue scratch;
+  const auto constantOf = [&](const TCStep& s) -> TOCDValue& {
+    return operands[static_cast<std::size_t>(evals[static_cast<std::size_t>(s.rhs)].first)].value;
+  };
   for (std::size_t pc = begin; pc < end; ++pc) {
     const TCompiled::TOp op = ops[pc];
     switch (op.kind) {
       case TKind::Value:
-        m_cStack[m_cTop++].value = c.operands[static_cast<std::size_t>(op.arg)].value;
+        stack[top++].value = operands[static_cast<std::size_t>(op.arg)].value;
         break;
       case TKind::Identifier: {
-        const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
+        const TCOperand& o = operands[static_cast<std::size_t>(op.arg)];
         m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
         m_compiledState = o.state;
-        TOCDValue scratch;
-        const TOCDValue* v = GetSlotValue(o.slot, scratch);
+        m_cTop = top;
+        TOCDValue* v = GetSlotValue(o.slot, scratch);
+        stack = m_cStack.data();
         if (v == nullptr) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
         if (v->IsEmpty()) m_run.undefined = true;
-        if (pc + 1 < end && ops[pc + 1].kind == TKind::BinaryValue && v->IsText()) {
-          // a text compared with `=` to a constant text: as BinaryValue does
-          // it, without the text copied onto the stack
-          const TCStep& s = c.steps[static_cast<std::size_t>(ops[pc + 1].arg)];
-          const TOCDValue& constant =
-              c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
-          if (s.op == ttEqual && !s.hasSecond && constant.IsText()) {
+        // the value compared with a constant or looked up in a list: as the
+        // next op does it, without the value copied onto the stack (Combine
+        // changes neither side where they do not mix)
+        const TCompiled::TOp next = pc + 1 < end ? ops[pc + 1] : op;
+        if (next.kind == TKind::BinaryValue) {
+          const TCStep& s = steps[static_cast<std::size_t>(next.arg)];
+          TOCDValue& constant = constantOf(s);
+          if (!Mixes(*v, constant) && !s.hasSecond) {
+            CopyToResultException(*v);
             m_compiledState = s.state;
-            const bool eq = EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined);
-            m_cStack[m_cTop++].value.AssignBoolean(eq);
-            m_run.vResultException = eq;
+            TOCDValue& result = stack[top++].value;
+            if (s.op == ttEqual && v->IsText() && constant.IsText()) {
+              result.AssignBoolean(EqualUnlessUndefined(SameBytes(v->TextValue(), constant.TextValue()), m_run.undefined));
+            } else {
+              CombineInto(s.op, *v, constant, false, constant, result);
+            }
+            CopyToResultException(result);
             ++pc;
             break;
           }
+        } else if (next.kind == TKind::In) {
+          CopyToResultException(*v);
+          TOCDValue& result = stack[top++].value;
+          InListCompiled(c, steps[static_cast<std::size_t>(next.arg)], *v, result);
+          CopyToResultException(result);
+          ++pc;
+          break;
         }
-        m_cStack[m_cTop++].value = *v;
+        stack[top++].value = *v;
         break;
       }
       case TKind::Read: {
-        const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
+        const TCOperand& o = operands[static_cast<std::size_t>(op.arg)];
         EnterState(c, o.state);
         m_compiledState = -1;  // the reading keeps the scanner where a failure leaves it
         m_run.depth += o.depth;
         TDepthBack back{m_run.depth, o.depth};
+        m_cTop = top;
         TOCDValue v = Operand();
-        m_cStack[m_cTop++].value = std::move(v);
+        stack = m_cStack.data();
+        stack[top++].value = std::move(v);
         break;
       }
       case TKind::Nothing:
-        m_cStack[m_cTop++].value = TOCDValue();
+        stack[top++].value = TOCDValue();
         break;
       case TKind::Not:
       case TKind::Negate: {
-        m_compiledState = c.operands[static_cast<std::size_t>(op.arg)].state;
-        TOCDValue& top = m_cStack[m_cTop - 1].value;
-        top = op.kind == TKind::Not ? NotResult(top) : Negate(top);
+        m_compiledState = operands[static_cast<std::size_t>(op.arg)].state;
+        TOCDValue& value = stack[top - 1].value;
+        value = op.kind == TKind::Not ? NotResult(value) : Negate(value);
         break;
       }
       case TKind::If: {
-        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        const TCStep& s = steps[static_cast<std::size_t>(op.arg)];
         EnterState(c, s.state);
         m_compiledState = -1;  // the guard's reading keeps the scanner where a failure leaves it
         m_run.depth += s.depth;
         TDepthBack back{m_run.depth, s.depth};
+        m_cTop = top;
         const TOCDValue cond = TypedExpression(TExpect::Boolean);
-        if (!cond.BoolValue()) m_cStack[m_cTop - 1].value = TOCDValue::Boolean(true);
+        stack = m_cStack.data();
+        if (!cond.BoolValue()) stack[top - 1].value = TOCDValue::Boolean(true);
         break;
       }
       case TKind::Mark:
-        CopyToResultException(m_cStack[m_cTop - 1].value);
+        CopyToResultException(stack[top - 1].value);
         break;
       case TKind::In: {
-        TOCDValue& left = m_cStack[m_cTop - 1].value;
+        TOCDValue& left = stack[top - 1].value;
         CopyToResultException(left);
-        InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left);
+        InListCompiled(c, steps[static_cast<std::size_t>(op.arg)], left, left);
         CopyToResultException(left);
         break;
       }
       case TKind::LogicalLeft: {
-        TStackSlot& left = m_cStack[m_cTop - 1];
+        TStackSlot& left = stack[top - 1];
         CopyToResultException(left.value);
         left.ul = m_run.undefined;
         m_run.undefined = false;
         break;
       }
       case TKind::BinaryValue: {
-        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
-        TOCDValue& constant = c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
-        TOCDValue& left = m_cStack[m_cTop - 1].value;
+        const TCStep& s = steps[static_cast<std::size_t>(op.arg)];
+        TOCDValue& constant = constantOf(s);
+        TOCDValue& left = stack[top - 1].value;
         CopyToResultException(left);
         m_compiledState = s.state;
         // Combine changes its sides only where a number meets a text
         if (Mixes(left, constant) || s.hasSecond) {
           TOCDValue right = constant;
           TOCDValue second = s.second;
-          CombineInPlace(s.op, left, right, s.hasSecond, s.hasSecond ? second : right);
+          CombineInto(s.op, left, right, s.hasSecond, s.hasSecond ? second : right, left);
         } else {
-          CombineInPlace(s.op, left, constant, false, constant);
+          CombineInto(s.op, left, constant, false, constant, left);
         }
         CopyToResultException(left);
         break;
       }
       case TKind::Logical:
       case TKind::Binary: {
-        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        const TCStep& s = steps[static_cast<std::size_t>(op.arg)];
         m_compiledState = s.state;
-        TStackSlot& left = m_cStack[m_cTop - 2];
-        TOCDValue& right = m_cStack[m_cTop - 1].value;
+        TStackSlot& left = stack[top - 2];
+        TOCDValue& right = stack[top - 1].value;
         if (op.kind == TKind::Logical) {
           CombineLogical(s.op, left.value, right, left.ul);
         } else if (s.hasSecond) {
           TOCDValue second = s.second;
-          CombineInPlace(s.op, left.value, right, true, second);
+          CombineInto(s.op, left.value, right, true, second, left.value);
         } else {
-          CombineInPlace(s.op, left.value, right, false, right);
+          CombineInto(s.op, left.value, right, false, right, left.value);
         }
-        --m_cTop;
+        --top;
         CopyToResultException(left.value);
         break;
       }
     }
   }
+  m_cTop = top;
 }
 
-void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left) {
+void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left,
+                                            TOCDValue& out) {
   using TKind = TCompiled::TItem::TKind;
   m_run.vResultException = false;
   bool result = false;
-  // the number of the left side, read at the first item that needs it
-  bool haveNumber = false;
-  double number = 0;
-  const auto numberOfLeft = [&] {
-    if (!haveNumber) {
-      number = left.ToDouble();
-      haveNumber = true;
-    }
-    return number;
-  };
-  for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
-    const TCompiled::TItem& item = c.items[i];
-    m_compiledState = item.state;
-    bool match = false;
-    switch (item.kind) {
-      case TKind::Number:
-        match = numberOfLeft() == item.low;
-        break;
-      case TKind::Range: {
-        const double l = numberOfLeft();
-        match = l >= item.low && l <= item.high;
-        break;
-      }
-      case TKind::Bound:
-        match = InBoundMatch(item.sign, numberOfLeft(), item.low);
-        break;
-      case TKind::Text:
-        match = InTextMatch(left, item.literal);
-        break;
-    }
+  const auto note = [&](bool match) {
     if (match) {
       result = true;
       m_run.vResultException = true;
     }
+  };
+  if (step.numbersOnly && step.itemBegin < step.itemEnd) {
+    // the left side's number, read where the first item stands, decides all
+    m_compiledState = c.items[step.itemBegin].state;
+    const double number = left.ToDouble();
+    for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) note(number == c.items[i].low);
+    m_compiledState = c.items[step.itemEnd - 1].state;
+  } else {
+    // the number of the left side, read at the first item that needs it
+    bool haveNumber = false;
+    double number = 0;
+    const auto numberOfLeft = [&] {
+      if (!haveNumber) {
+        number = left.ToDouble();
+        haveNumber = true;
+      }
+      return number;
+    };
+    for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
+      const TCompiled::TItem& item = c.items[i];
+      m_compiledState = item.state;
+      switch (item.kind) {
+        case TKind::Number:
+          note(numberOfLeft() == item.low);
+          break;
+        case TKind::Range: {
+          const double l = numberOfLeft();
+          note(l >= item.low && l <= item.high);
+          break;
+        }
+        case TKind::Bound:
+          note(InBoundMatch(item.sign, numberOfLeft(), item.low));
+          break;
+        case TKind::Text:
+          note(InTextMatch(left, item.literal));
+          break;
+      }
+    }
   }
   if (m_run.undefined && Is('1', 'C')) result = true;
-  left.AssignBoolean(result);
+  out.AssignBoolean(result);
 }
 
 // --- statements -------------------------------------------------------------

@@ -120,9 +120,11 @@ class TInterpreterVarList {
   // The same, its value left for the caller to set; `bit`: FirstLetterBit
   // of the name.
   [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, std::uint64_t bit) {
-    // a slot kept from the last run often holds the name already
-    TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
-                             ? m_vars[m_count]
+    // a slot kept from the last run often holds the name already (the
+    // slots' end as a pointer: no division by their size)
+    TInterpreterVar* const kept = m_vars.data() + m_count;
+    TInterpreterVar& v = kept < m_vars.data() + m_vars.size() && SameBytes(kept->Identifer, Identifer)
+                             ? *kept
                              : NewSlot(Identifer);
     ++m_count;
     m_firstLetters |= bit;
@@ -272,6 +274,10 @@ class TInterpreterExpression {
     TOCDStringList varConds;
     TOCDStringList restrictionTableParameters;
     bool hasObjectsPart = false;
+    // A condition run as one expression: the state of its first token, whose
+    // token value is set by the first state entered after it (the end state
+    // mostly brings one of its own); -1 when none waits.
+    int firstValue = -1;
   };
 
   void StartRun(std::string_view aOCDType, std::string_view aOCDDomain, TLanguageVersion aOCDLanguage);
@@ -304,13 +310,14 @@ class TInterpreterExpression {
   // Relation kind.
   char TypeCh() const { return m_typeCh; }
   bool Is(char type, char domain) const { return m_typeCh == type && m_domainCh == domain; }
-  void SetType(std::string_view type);
+  // The inline members defined in OCDInterpreter.cpp are called there only.
+  [[gnu::always_inline]] inline void SetType(std::string_view type);
 
   // Expressions.
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
   // A whole expression starting at the current token; `entry`: its
   // compiled entry when the caller knows it.
-  TOCDValue Expression(int entry = -1);
+  [[gnu::always_inline]] inline TOCDValue Expression(int entry = -1);
   TOCDValue TypedExpression(TExpect expect, int entry = -1);
   // required: an operand must stand here (inside a parenthesis); the right
   // side of an operator (pending >= 0) always needs one.
@@ -342,10 +349,21 @@ class TInterpreterExpression {
     if (undefined && Is('3', 'P')) return false;
     return eq;
   }
-  // left becomes `left op right`, a comparison without a value made.
-  void CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second) const;
+  // out becomes `left op right`, a comparison without a value made; out
+  // may be left itself.
+  void CombineInto(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second,
+                   TOCDValue& out) const;
   // and, or into left: `ul` tells whether the left side was undefined.
-  void CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul);
+  void CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
+    if (!ul && !m_run.undefined && left.IsBoolean() && right.IsBoolean()) {
+      // two defined truth values, the common case: nothing depends
+      const bool a = left.BoolValue(), b = right.BoolValue();
+      left.AssignBoolean(op == ocd::ttAnd ? (a && b) : (a || b));
+      return;
+    }
+    CombineLogicalSlow(op, left, right, ul);
+  }
+  void CombineLogicalSlow(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul);
   TOCDValue NotResult(const TOCDValue& operand) const;
 
   // Compiled expressions: per source text, the expressions met at each
@@ -359,7 +377,7 @@ class TInterpreterExpression {
   // Runs the expression at the current token compiled; false when it
   // cannot be (the caller reads it from the text then).
   bool RunCompiled(TOCDValue& v, int known = -1);
-  TCompiled* CompiledForSource();
+  [[gnu::always_inline]] inline TCompiled* CompiledForSource();
   int FindCompiledEntry(const TCompiled& c) const;
   int FindCompiledEntry(const TCompiled& c, const TToken& token, std::size_t pos, TTokenTyp prevKind) const;
   // A condition text that is one expression and nothing else runs its
@@ -379,13 +397,16 @@ class TInterpreterExpression {
   void CompileNext(TCompiled& c);
   int CompileState(TCompiled& c);
   void EnterState(const TCompiled& c, int state);
+  // Sets the token value the first token of a condition run as one
+  // expression left waiting, if one waits.
+  void TakeFirstValue();
   // The tree of an entry laid out as a program for a stack of values.
   void FlattenEval(TCompiled& c, int eval, int height, int& maxHeight);
   void FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight);
   // Runs ops [begin, end) on the value stack; the result is left on top.
   void RunOps(TCompiled& c, std::size_t begin, std::size_t end);
-  // left becomes whether it is in the step's list.
-  void InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left);
+  // out (which may be left) becomes whether left is in the step's list.
+  void InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left, TOCDValue& out);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
   // Names of compiled identifiers, bound once: the built-in they call, the
@@ -404,7 +425,7 @@ class TInterpreterExpression {
   // GetValue for a bound name, without looking it up by name: the run's
   // variable that holds the value, or `scratch` filled (a built-in, a
   // binding); null for a name not declared.
-  const TOCDValue* GetSlotValue(int slot, TOCDValue& scratch);
+  TOCDValue* GetSlotValue(int slot, TOCDValue& scratch);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();
@@ -418,11 +439,12 @@ class TInterpreterExpression {
   class TCallbackScope {
    public:
     explicit TCallbackScope(TInterpreterExpression& owner)
-        : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
+        : m_owner(owner), m_mark(owner.m_savedCount), m_prevMark(owner.m_callbackMark) {
       owner.m_callbackMark = m_mark;
     }
-    ~TCallbackScope() {
-      if (m_owner.m_saved.size() > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
+    // inline: one on every property read
+    [[gnu::always_inline]] ~TCallbackScope() {
+      if (m_owner.m_savedCount > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
       m_owner.m_callbackMark = m_prevMark;
     }
     TCallbackScope(const TCallbackScope&) = delete;
@@ -433,7 +455,12 @@ class TInterpreterExpression {
     std::size_t m_mark;
     std::size_t m_prevMark;
   };
-  void SaveForNestedRun();
+  // A run that starts inside a host callback of this object's run puts
+  // that run aside; inline, as every run and every text handed over asks.
+  void SaveForNestedRun() {
+    if (m_activeRuns != 0 && m_callbackMark == m_savedCount) PutRunAside();
+  }
+  void PutRunAside();
   // Puts back the run a host callback's nested run interrupted.
   void RestoreAfterNestedRun(std::size_t mark);
   // Asks the host for a property; Value holds its name on the way in.
@@ -477,6 +504,7 @@ class TInterpreterExpression {
   const char* m_stackBase = nullptr;
   std::size_t m_callbackMark = static_cast<std::size_t>(-1);
   std::vector<TRunState> m_saved;
+  std::size_t m_savedCount = 0;  // m_saved.size(), asked twice on every property read
 };
 
 // The statement level: relation kinds, blocks, constraint sections, table

@@ -37,12 +37,15 @@ void SetProps(TTestHost& host, const std::string& text) {
   }
 }
 
-std::string RunRelation(TInterpreter_OCD& interpreter, const char* kind, const char* source) {
+// errPos: where a thrown interpreter error stands, -1 without one.
+std::string RunRelation(TInterpreter_OCD& interpreter, const char* kind, const char* source, int* errPos = nullptr) {
   interpreter.SetSource(source);
+  if (errPos != nullptr) *errPos = -1;
   try {
     interpreter.Run(std::string(kind, 1), std::string(kind + 2, 1), TLanguageVersion::lvOCD21);
     return Describe(interpreter.VResult());
   } catch (const EInterpreterError& e) {
+    if (errPos != nullptr) *errPos = e.ErrPos;
     return "error " + std::to_string(e.ErrCode) + ": " + e.what();
   } catch (const std::exception& e) {
     return std::string("error: ") + e.what();
@@ -55,7 +58,7 @@ TEST_P(OcdRelation, RunsAgainstTheArticle) {
   const TRelationCase& c = GetParam();
   // Read from the text, then compiled: the first compiled run compiles,
   // the second runs the compiled form. All agree, down to the result an
-  // exception gives and the last error.
+  // exception gives, the last error and where a thrown error stands.
   // A host with handles gets the same questions otherwise.
   std::string fromText;
   for (const int mode : {0, 1, 2}) {
@@ -74,11 +77,13 @@ TEST_P(OcdRelation, RunsAgainstTheArticle) {
       const std::string how = std::string(mode == 2 ? " compiled with handles, run "
                                           : compiled ? " compiled, run " : " from the text, run ") +
                               std::to_string(run);
-      EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source << how;
+      int thrownAt = -1;
+      EXPECT_EQ(RunRelation(interpreter, c.kind, c.source, &thrownAt), c.result) << c.kind << " " << c.source << how;
       EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source << how;
       const std::string rest = std::string(interpreter.VResultException() ? "true " : "false ") +
                                std::to_string(interpreter.LastError().ErrCode) + "/" +
-                               std::to_string(interpreter.LastError().ErrPos);
+                               std::to_string(interpreter.LastError().ErrPos) + " thrown at " +
+                               std::to_string(thrownAt);
       if (!compiled) fromText = rest;
       EXPECT_EQ(rest, fromText) << c.kind << " " << c.source << how;
     }
@@ -100,6 +105,28 @@ const TRelationCase kRelations[] = {
     {"4/C", "table T(C = N)", "N=4", "error: Tabellenaufruf für diese Konfiguration nicht erlaubt.", ""},
     {"2/C", "substr(S, 1, 1) = 'B'", "S='ABC'", "B:True", ""},
     {"3/C", "substr(S, 1, 1) = 'B'", "S='ABC'", "error 2: Internal interpreter error: substr in 3C not implemented", ""},
+    // a property compared with a constant or looked up in a list: numbers,
+    // texts, the two mixed, undefined, and values that fail where an item
+    // or the operator stands
+    {"2/C", "B in (1, 2, 3) and C > 5", "B=2;C=7", "B:True", ""},
+    {"2/C", "B in (1, 2, 3) and C > 5", "B='Q';C=7", "error 53: Type mistmatch", ""},
+    {"2/C", "C > 5 and B in ('Q', 1)", "B='Q';C=7", "error 53: Type mistmatch", ""},
+    {"2/C", "C > 5 and B in (1, 2 - 4, 7)", "B='Q';C=7", "error 53: Type mistmatch", ""},
+    {"1/C", "B in (1, 2) or C > 5", "", "B:True", ""},
+    {"2/C", "A = 'X'", "A=2", "B:False", ""},
+    {"2/C", "A = 2", "A='2'", "B:True", ""},
+    {"2/C", "A > 5", "A='7'", "B:True", ""},
+    {"2/C", "A + 1 = 3 and A * 2 > 3", "A=2", "B:True", ""},
+    {"2/C", "C > 7 or C < 7 or C >= 8 or C <= 6 or C <> 7 or C + 0.5 < 7.5", "C=7", "B:False", ""},
+    {"2/C", "C = 7 and C >= 7 and C <= 7 and C + 0.5 > 7 and C - 0.5 <= 6.5", "C=7", "B:True", ""},
+    {"1/C", "U * 2 > 5", "", "B:True", ""},
+    {"2/C", "U * 2 < 5", "", "B:True", ""},
+    {"2/C", "A div 0 = 1", "A=2", "error 53: Type mistmatch", ""},
+    {"2/C", "A - 1 = 1", "A='Q'", "error 53: Type mistmatch", ""},
+    {"2/C", "(A || 'B') = 'XB'", "A='X'", "B:True", ""},
+    {"2/C", "A <> 'X', 'Y'", "A='Y'", "B:False", ""},
+    {"1/C", "A = 'X' and B = 1", "B=1", "B:True", ""},
+    {"3/P", "$varcond = 'V1' if A = 'X'", "", "E", ""},
     // assignments and guards
     {"3/C", "X = 'A' if Y = 'B'", "Y='B'", "E", "set X=A"},
     {"3/C", "X = 'A' if Y = 'B'", "Y='C'", "E", ""},
@@ -479,7 +506,10 @@ TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
   TInterpreter_OCD fromText;
   fromText.SetCompiledExpressions(false);
   TInterpreter_OCD compiled;
-  for (int round = 0; round < 2; ++round) {
+  // the last round with compiling switched off: the texts known to be one
+  // expression are then read as if never compiled
+  for (int round = 0; round < 3; ++round) {
+    compiled.SetCompiledExpressions(round < 2);
     for (const TStep& step : steps) {
       TTestHost textHost;
       THandleHost compiledHost;
@@ -487,9 +517,11 @@ TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
       SetProps(compiledHost, step.props);
       fromText.SetHost(&textHost);
       compiled.SetHost(&compiledHost);
-      const std::string expected = RunRelation(fromText, step.kind, step.source);
+      int textAt = -1, compiledAt = -1;
+      const std::string expected = RunRelation(fromText, step.kind, step.source, &textAt);
       EXPECT_EQ(expected, step.result) << step.kind << " " << step.source << " " << step.props;
-      EXPECT_EQ(RunRelation(compiled, step.kind, step.source), expected) << step.kind << " " << step.source;
+      EXPECT_EQ(RunRelation(compiled, step.kind, step.source, &compiledAt), expected) << step.kind << " " << step.source;
+      EXPECT_EQ(compiledAt, textAt) << step.source;
       EXPECT_EQ(compiled.VResultException(), fromText.VResultException()) << step.source;
       EXPECT_EQ(compiled.LastError().ErrCode, fromText.LastError().ErrCode) << step.source;
       EXPECT_EQ(compiled.LastError().ErrPos, fromText.LastError().ErrPos) << step.source;
