@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -164,7 +165,7 @@ using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(T
 void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator, bool Replace = true);
 // The graphic and the text label (once).
 void RegisterPlacedClasses();
-std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
+std::unique_ptr<TGLObjectContainer> CreatePlacedObject(std::string_view Type, TGLSceneManager& Manager);
 
 // Notes a type no class is registered for: one log line per type while a
 // scope is open (one document read), else one per call.

@@ -35,14 +35,14 @@ class TBenchGraphic : public TGLObjectContainer {
   void LoadFromXML(pugi::xml_node Node) override {
     static constexpr std::array<std::string_view, 3> names{"color_2d", "objecttext", "children"};
     const auto found = LoadContainerKeys(Node, names);
-    XMLStrToVector4(found[0].text().get(), Color2D);
-    Text = found[1].text().get();
+    XMLStrToVector4(TextOf(found[0]), Color2D);
+    Text = TextOf(found[1]);
     static constexpr std::array<std::string_view, 6> parts{"color_diffuse", "position", "rotation", "up", "direction", "scale"};
-    for (auto o : found[2].children("object")) {
+    for (auto o : NamedChildren(found[2], "object")) {
       TDummy d;
       const auto p = FirstChildren(o, parts);
       LoadTransformFromXML({p[1], p[2], p[3], p[4], p[5]}, d);
-      XMLStrToVector4(p[0].child_value(), Color2D);
+      XMLStrToVector4(ChildValue(p[0]), Color2D);
     }
   }
 
