@@ -155,6 +155,13 @@ void TGLObjectContainer::SetID(int Value) {
     id_ = Value > 0 ? Value : 0;
     return;
   }
+  // An object read into a fresh scene mostly has its stored id already:
+  // held once, giving it back and taking it again changes nothing.
+  if (Value > 0 && Value == id_) {
+    const auto& ids = manager_->IDList;
+    const auto it = std::lower_bound(ids.begin(), ids.end(), Value);
+    if (it != ids.end() && *it == Value && (it + 1 == ids.end() || it[1] != Value)) return;
+  }
   if (id_ != 0) manager_->ReleaseID(id_);
   if (Value > 0 && manager_->RegisterID(Value, true) < 0) {
     Value = manager_->IDList.empty() ? 1 : manager_->IDList.back() + 1;
