@@ -117,7 +117,7 @@ void RemoveDimensionsOf(TGLSceneManager& Manager, const TGLBaseSceneObject& Obje
 
 TGLObjectContainer::~TGLObjectContainer() {
   // A graphic's proxy holders are measured with their graphic.
-  if (Parent() && std::string(Parent()->ClassName()) != "TMyGLGraphic" && manager_ && manager_->Sceneqvo)
+  if (Parent() && std::string_view(Parent()->ClassName()) != "TMyGLGraphic" && manager_ && manager_->Sceneqvo)
     RemoveDimensionsOf(*manager_, *this);
   if (ReleaseIDOnDestroy && manager_ && id_ != 0) manager_->ReleaseID(id_);
 }

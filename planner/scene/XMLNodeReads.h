@@ -127,9 +127,14 @@ std::array<TNode, N> FirstChildrenWith(R, TNode Node, const std::array<std::stri
   // the end.
   std::array<TNode, N> found;
   std::uint64_t foundBits = 0;
+  // The first letters of the names (folded onto 64 bits): a child whose
+  // name starts otherwise is passed by at once.
+  std::uint64_t firsts = 0;
+  for (const auto& n : Names) firsts |= std::uint64_t{1} << (n.empty() ? 0 : n[0] & 63);
   std::size_t missing = N, next = 0;
   for (TNode c = R::FirstChild(Node); c && missing; c = R::NextSibling(c)) {
     const char* name = R::Name(c);
+    if (!(firsts >> (*name & 63) & 1)) continue;
     for (std::size_t t = 0, k = next; t < N; ++t, k = k + 1 == N ? 0 : k + 1)
       if (SameName(name, Names[k])) {
         if (!(foundBits >> k & 1)) {
