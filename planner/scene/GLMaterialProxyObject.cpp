@@ -461,9 +461,9 @@ void TGLMaterialProxyObject::SaveToXML(TXMLOut Parent, bool OmitGeometry) const 
 namespace {
 template <class F>
 void Tolerant(pugi::xml_node c, F f) {
-  if (!c) return;
+  if (!Present(c)) return;
   try {
-    f(std::string(c.text().get()));
+    f(std::string(TextOf(c)));
   } catch (const std::exception&) {
   }
 }
@@ -478,24 +478,24 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
          kChildren = 15 };
   const auto found = FirstChildren(Node, names);
   const auto required = [&](int k) -> const char* {
-    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
-    return found[k].text().get();
+    if (!Present(found[k])) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
+    return TextOf(found[k]);
   };
   TGLSceneManager* m = SceneManager();
-  const std::string blockName = found[kBlock].text().get(), version = found[kVersion].text().get();
-  TGLBlock* b = m && m->BlockPool && found[kBlock] ? m->BlockPool->FindBlock(blockName, version) : nullptr;
+  const std::string blockName = TextOf(found[kBlock]), version = TextOf(found[kVersion]);
+  TGLBlock* b = m && m->BlockPool && Present(found[kBlock]) ? m->BlockPool->FindBlock(blockName, version) : nullptr;
   SetMasterObject(b);
   if (m && m->MaterialManager) Material.MaterialLibrary = &m->MaterialManager->MaterialLibrary;
   if (Reuse) {
     SetTransparent(false);
     SetMultiTexture(false);
   }
-  if (auto c = found[kColor]) {
-    XMLStrToVector4(c.child_value(), Material.FrontProperties.Diffuse);
+  if (auto c = found[kColor]; Present(c)) {
+    XMLStrToVector4(ChildValue(c), Material.FrontProperties.Diffuse);
     Material.BackProperties.Diffuse = Material.FrontProperties.Diffuse;
   }
-  if (auto c = found[kMaterial]) {
-    const std::string name = c.text().get();
+  if (auto c = found[kMaterial]; Present(c)) {
+    const std::string name = TextOf(c);
     Material.LibMaterialName = Material.MaterialLibrary && Material.MaterialLibrary->LibMaterialByName(name) ? name : "";
   }
   bool visible = true;
@@ -510,8 +510,8 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
   LoadTransformFromXML({found[kPosition], found[kPosition + 1], found[kPosition + 2], found[kPosition + 3], found[kPosition + 4]},
                        *this);
   int index = 0;
-  for (auto o : found[kChildren].children("object")) {
-    const std::string type = o.attribute("type").value();
+  for (auto o : NamedChildren(found[kChildren], "object")) {
+    const std::string type = AttributeValue(o, "type");
     if (type != "TGLFreeForm" && type != "TGLLinesEx" && type != "TGLMaterialProxyObject") continue;
     TGLBaseSceneObject* child = Reuse && index < Count() ? Children(index) : nullptr;
     // A reused child read from a node without geometry (a scene's copy of
@@ -523,7 +523,7 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
       else child = AddNewChild<TGLMaterialProxyObject>(manager_);
     }
     ++index;
-    child->Name = o.attribute("name").value();
+    child->Name = AttributeValue(o, "name");
     if (auto* ff = dynamic_cast<TGLFreeForm*>(child); ff && type == "TGLFreeForm") LoadMeshFromXML(o, *ff, keepGeometry);
     else if (auto* l = dynamic_cast<TGLLinesEx*>(child); l && type == "TGLLinesEx") LoadLinesFromXML(o, *l, keepGeometry);
     else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child); p && type == "TGLMaterialProxyObject") p->LoadFromXML(o, Reuse);

@@ -24,13 +24,13 @@ bool PrintOnlySelected = false;
 const std::vector<TGLBaseSceneObject*>* POVExportSelection = nullptr;
 
 namespace {
-std::map<std::string, TPlacedObjectCreator>& Creators() {
-  static std::map<std::string, TPlacedObjectCreator> m;
+std::map<std::string, TPlacedObjectCreator, std::less<>>& Creators() {
+  static std::map<std::string, TPlacedObjectCreator, std::less<>> m;
   return m;
 }
 
-std::string TypeOf(pugi::xml_node n) {
-  std::string t = n.attribute("type").value();
+std::string_view TypeOf(pugi::xml_node n) {
+  const std::string_view t = AttributeValue(n, "type");
   return t == "TGLGraphic" ? "TMyGLGraphic" : t;
 }
 
@@ -45,11 +45,11 @@ void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Cre
   if (Replace || !Creators().count(Type)) Creators()[Type] = std::move(Creator);
 }
 
-std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager) {
+std::unique_ptr<TGLObjectContainer> CreatePlacedObject(std::string_view Type, TGLSceneManager& Manager) {
   if (Type == "TGLObjectContainer") return std::make_unique<TGLObjectContainer>(&Manager);
   auto it = Creators().find(Type);
   if (it != Creators().end()) return it->second(Manager);
-  NoteUnknownObjectType(Type);
+  NoteUnknownObjectType(std::string(Type));
   return std::make_unique<TGLKeptObject>(&Manager);
 }
 
@@ -117,7 +117,7 @@ void RemoveDimensionsOf(TGLSceneManager& Manager, const TGLBaseSceneObject& Obje
 
 TGLObjectContainer::~TGLObjectContainer() {
   // A graphic's proxy holders are measured with their graphic.
-  if (Parent() && std::string(Parent()->ClassName()) != "TMyGLGraphic" && manager_ && manager_->Sceneqvo)
+  if (Parent() && std::string_view(Parent()->ClassName()) != "TMyGLGraphic" && manager_ && manager_->Sceneqvo)
     RemoveDimensionsOf(*manager_, *this);
   if (ReleaseIDOnDestroy && manager_ && id_ != 0) manager_->ReleaseID(id_);
 }
@@ -154,6 +154,13 @@ void TGLObjectContainer::SetID(int Value) {
   if (!manager_) {
     id_ = Value > 0 ? Value : 0;
     return;
+  }
+  // An object read into a fresh scene mostly has its stored id already:
+  // held once, giving it back and taking it again changes nothing.
+  if (Value > 0 && Value == id_) {
+    const auto& ids = manager_->IDList;
+    const auto it = std::lower_bound(ids.begin(), ids.end(), Value);
+    if (it != ids.end() && *it == Value && (it + 1 == ids.end() || it[1] != Value)) return;
   }
   if (id_ != 0) manager_->ReleaseID(id_);
   if (Value > 0 && manager_->RegisterID(Value, true) < 0) {
@@ -208,8 +215,8 @@ void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) { ReadContainerK
 
 void TGLObjectContainer::ReadContainerKeys(const std::array<pugi::xml_node, ContainerKeyNames.size()>& Found) {
   const auto required = [&](std::size_t k) -> const char* {
-    if (!Found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(ContainerKeyNames[k]) + "\" fehlt");
-    return Found[k].child_value();
+    if (!Present(Found[k])) throw EConvertError(std::string("Der Wert \"") + std::string(ContainerKeyNames[k]) + "\" fehlt");
+    return ChildValue(Found[k]);
   };
   SetID(XMLStrToInt(required(0)));
   Layer = XMLStrToInt(required(1));
@@ -254,12 +261,12 @@ void CheckMember(pugi::xml_node Member) {
 void TGLObjectContainer::LoadChildObjects(pugi::xml_node Node) {
   if (!manager_) return;
   const TOpenGroup open(oldId_);
-  for (auto o : Node.child("children").children("object")) {
+  for (auto o : NamedChildren(Node.child("children"), "object")) {
     CheckMember(o);
     auto child = CreatePlacedObject(TypeOf(o), *manager_);
     if (!child) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(child)));
-    const std::string name = o.attribute("name").value();
+    const std::string name = AttributeValue(o, "name");
     c->Name = name.empty() || !manager_->Sceneqvo ? name : manager_->Sceneqvo->UniqueName(name);
     c->LoadFromXML(o);
     if (IsGroup) c->IsGrouped = true;
@@ -754,11 +761,11 @@ void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
   ClearObjects();
   if (!manager_) return;
   TIndexedLoad indexed(*this);
-  for (auto o : Section.child("children").children("object")) {
+  for (auto o : NamedChildren(Section.child("children"), "object")) {
     auto obj = CreatePlacedObject(TypeOf(o), *manager_);
     if (!obj) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
-    c->Name = o.attribute("name").value();
+    c->Name = AttributeValue(o, "name");
     Names.Reading(c->Name);
     c->LoadFromXML(o);
     Names.Read(*c);

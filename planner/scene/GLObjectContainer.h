@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -113,13 +115,14 @@ class TGLObjectContainer : public TGLDummyCube {
     std::array<std::string_view, ContainerKeyNames.size() + N> all{};
     std::copy(ContainerKeyNames.begin(), ContainerKeyNames.end(), all.begin());
     std::copy(Names.begin(), Names.end(), all.begin() + ContainerKeyNames.size());
-    const auto found = FirstChildren(Node, all);
-    std::array<pugi::xml_node, ContainerKeyNames.size()> keys;
-    std::copy(found.begin(), found.begin() + keys.size(), keys.begin());
-    ReadContainerKeys(keys);
-    std::array<pugi::xml_node, N> own;
-    std::copy(found.begin() + keys.size(), found.end(), own.begin());
-    return own;
+    // Split by a copy of the bits: a node's own constructor is a library call.
+    struct TFound {
+      std::array<pugi::xml_node, ContainerKeyNames.size()> keys;
+      std::array<pugi::xml_node, N> own;
+    };
+    const auto found = std::bit_cast<TFound>(FirstChildren(Node, all));
+    ReadContainerKeys(found.keys);
+    return found.own;
   }
   void LoadChildObjects(pugi::xml_node Node);
 
@@ -164,7 +167,7 @@ using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(T
 void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator, bool Replace = true);
 // The graphic and the text label (once).
 void RegisterPlacedClasses();
-std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
+std::unique_ptr<TGLObjectContainer> CreatePlacedObject(std::string_view Type, TGLSceneManager& Manager);
 
 // Notes a type no class is registered for: one log line per type while a
 // scope is open (one document read), else one per call.

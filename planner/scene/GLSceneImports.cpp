@@ -185,9 +185,10 @@ void LoadSingleBlock(TGLBlock& Block, const std::string& Packed) {
   } catch (const std::exception&) {
     throw Tqvo_exception(_("Die Blockdaten des Artikels sind beschädigt."));
   }
+  // Parsed where it stands: plain outlives doc.
   pugi::xml_document doc;
-  const auto& text = plain.DataString();
-  if (!doc.load_buffer(text.data(), text.size())) throw Tqvo_exception(_("Die Blockdaten des Artikels sind beschädigt."));
+  auto& text = plain.DataString();
+  if (!doc.load_buffer_inplace(text.data(), text.size())) throw Tqvo_exception(_("Die Blockdaten des Artikels sind beschädigt."));
   auto root = doc.child("XML");
   if (std::string(root.attribute("type").value()) != "Kelmoria gl_block") return;
   auto object = root.child("object");

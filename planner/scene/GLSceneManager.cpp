@@ -1,6 +1,7 @@
 #include "GLSceneManager.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "GLMaterialProxyObject.h"
 #include "GLPrimitives.h"
@@ -589,23 +590,45 @@ bool TGLSceneManager::LoadLegacyBlockFile(const std::string& FileName, TStream* 
 }
 
 namespace {
+// Whether the objects of a class (and of the place of the base in it) are
+// custom objects or material proxies. A cast that fails compares class
+// names all the way up, and a scene holds thousands of objects of a few
+// classes: each class is tried once, only casts that succeed are made.
+struct TCastKinds {
+  const std::type_info* type;
+  std::ptrdiff_t offset;
+  bool custom, proxy;
+};
+
+const TCastKinds& KindsOf(TGLBaseSceneObject& o, std::vector<TCastKinds>& known) {
+  const std::type_info* type = &typeid(o);
+  const std::ptrdiff_t offset = static_cast<char*>(dynamic_cast<void*>(&o)) - reinterpret_cast<char*>(&o);
+  for (const auto& k : known)
+    if (k.type == type && k.offset == offset) return k;
+  return known.emplace_back(TCastKinds{type, offset, dynamic_cast<TGLCustomSceneObject*>(&o) != nullptr,
+                                       dynamic_cast<TGLMaterialProxyObject*>(&o) != nullptr});
+}
+
 // Objects read into another manager point at its library and, for
 // proxies, at the manager itself.
-void Repoint(TGLBaseSceneObject& o, TGLSceneManager& from, TGLSceneManager& to) {
-  if (auto* c = dynamic_cast<TGLCustomSceneObject*>(&o); c && c->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
+void Repoint(TGLBaseSceneObject& o, TGLSceneManager& from, TGLSceneManager& to, std::vector<TCastKinds>& known) {
+  const TCastKinds kinds = KindsOf(o, known);
+  if (auto* c = kinds.custom ? dynamic_cast<TGLCustomSceneObject*>(&o) : nullptr;
+      c && c->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
     c->Material.MaterialLibrary = &to.MaterialManager->MaterialLibrary;
-  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(&o)) {
+  if (auto* p = kinds.proxy ? dynamic_cast<TGLMaterialProxyObject*>(&o) : nullptr) {
     if (p->SceneManager() == &from) p->SetSceneManager(&to);
     if (p->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
       p->Material.MaterialLibrary = &to.MaterialManager->MaterialLibrary;
   }
-  for (int i = 0; i < o.Count(); ++i) Repoint(*o.Children(i), from, to);
+  for (int i = 0; i < o.Count(); ++i) Repoint(*o.Children(i), from, to, known);
 }
 }  // namespace
 
 void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
-  Repoint(*Loaded.Sceneqvo, Loaded, *this);
-  Repoint(*Loaded.BlockPool, Loaded, *this);
+  std::vector<TCastKinds> known;
+  Repoint(*Loaded.Sceneqvo, Loaded, *this, known);
+  Repoint(*Loaded.BlockPool, Loaded, *this, known);
   auto onVisible = std::move(LayerManager->OnVisibleLayersChanged);
   *LayerManager = *Loaded.LayerManager;
   LayerManager->OnVisibleLayersChanged = std::move(onVisible);

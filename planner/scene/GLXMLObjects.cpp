@@ -95,9 +95,8 @@ namespace {
 TXMLVector3 V3(const TAffineVector& v) { return v; }
 
 bool ReadV3(pugi::xml_node c, TAffineVector& v) {
-  if (!c) return false;
-  // The text of a read element in one call (text().get() takes three).
-  XMLStrToVector3(c.child_value(), v);
+  if (!Present(c)) return false;
+  XMLStrToVector3(ChildValue(c), v);
   return true;
 }
 

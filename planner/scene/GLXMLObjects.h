@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "GLObjects.h"
 #include "MyGLLinesEx.h"
 #include "SceneXMLOut.h"
+#include "XMLNodeReads.h"
 #include "XMLValueEncodings.h"
 
 namespace kelmoria {
@@ -44,35 +46,8 @@ pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXML
 // given in the order they are written are matched at the first try.
 template <std::size_t N>
 std::array<pugi::xml_node, N> FirstChildren(pugi::xml_node Node, const std::array<std::string_view, N>& Names) {
-  static_assert(N <= 64, "one bit for each name");
-  // The node's pointer seen inline: pugixml's own test of it is a call.
-  struct TNode : pugi::xml_node {
-    explicit TNode(const pugi::xml_node& n) : pugi::xml_node(n) {}
-    bool Empty() const { return _root == nullptr; }
-  };
-  std::array<pugi::xml_node, N> found;
-  std::uint64_t foundBits = 0;
-  std::size_t missing = N, next = 0;
-  // Compared up to the first difference: no length of the name is taken.
-  const auto same = [](const char* name, std::string_view want) {
-    for (const char w : want)
-      if (*name++ != w) return false;
-    return *name == '\0';
-  };
-  for (TNode c(Node.first_child()); !c.Empty() && missing; c = TNode(c.next_sibling())) {
-    const char* name = c.name();
-    for (std::size_t t = 0, k = next; t < N; ++t, k = k + 1 == N ? 0 : k + 1)
-      if (same(name, Names[k])) {
-        if (!(foundBits >> k & 1)) {
-          foundBits |= std::uint64_t{1} << k;
-          found[k] = c;
-          --missing;
-        }
-        next = k + 1 == N ? 0 : k + 1;
-        break;
-      }
-  }
-  return found;
+  return std::bit_cast<std::array<pugi::xml_node, N>>(
+      xmlnodes::WithReads([&](auto r) { return xmlnodes::FirstChildrenWith(r, xmlnodes::Raw(Node), Names); }));
 }
 
 // The document as the planner writes it, without indentation.

@@ -222,16 +222,16 @@ void TMyGLGraphic::LoadFromXML(pugi::xml_node Node) {
          kProxys2D = 15, kProxys3D };
   const auto found = FirstChildren(Node, names);
   const auto required = [&](int k) -> const char* {
-    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
-    return found[k].text().get();
+    if (!Present(found[k])) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
+    return TextOf(found[k]);
   };
   SetID(XMLStrToInt(required(kId)));
   Layer = XMLStrToInt(required(kLayer));
-  if (found[kColor]) {
+  if (Present(found[kColor])) {
     color2D_ = static_cast<TColor>(XMLStrToInt(required(kColor)));
-    texture2D_ = found[kTexture].text().get();
+    texture2D_ = TextOf(found[kTexture]);
   }
-  if (found[kLineColor]) {
+  if (Present(found[kLineColor])) {
     LineColor2D = static_cast<TColor>(XMLStrToInt(required(kLineColor)));
     LineWidth2D = XMLStrToInt(required(kLineWidth));
   }
@@ -241,20 +241,20 @@ void TMyGLGraphic::LoadFromXML(pugi::xml_node Node) {
                        *this);
   for (const auto& [holder, k] : {std::pair{proxys2D_, kProxys2D}, std::pair{proxys3D_, kProxys3D}}) {
     auto list = found[k];
-    if (!list) throw EConvertError(std::string("\"") + std::string(names[k]) + "\" fehlt");
-    for (auto o : list.children("object")) {
-      if (std::string_view(o.attribute("type").value()) != "TGLMaterialProxyObject") continue;
+    if (!Present(list)) throw EConvertError(std::string("\"") + std::string(names[k]) + "\" fehlt");
+    for (auto o : NamedChildren(list, "object")) {
+      if (std::string_view(AttributeValue(o, "type")) != "TGLMaterialProxyObject") continue;
       auto* p = holder == proxys2D_ ? AddProxy2D() : AddProxy3D();
-      p->Name = o.attribute("name").value();
+      p->Name = AttributeValue(o, "name");
       p->LoadFromXML(o, false);
     }
   }
   if (auto* first = proxys2D_->Count() > 0 ? dynamic_cast<TGLMaterialProxyObject*>(proxys2D_->Children(0)) : nullptr)
     color2D_ = VectorToColor(first->Material.FrontProperties.Diffuse);
-  if (auto p = found[kPattern]) SetPatternIndex(XMLStrToInt(p.text().get()));
-  if (auto d = found[kTextOffset]) {
+  if (auto p = found[kPattern]; Present(p)) SetPatternIndex(XMLStrToInt(TextOf(p)));
+  if (auto d = found[kTextOffset]; Present(d)) {
     TXMLVector3 v;
-    XMLStrToVector3(d.text().get(), v);
+    XMLStrToVector3(TextOf(d), v);
     ObjectTextOffset = v;
   }
 }

@@ -198,9 +198,10 @@ TBZProgressEvent Reporter(const std::string& Caption, std::int64_t Total, const 
 }
 
 // Expands and parses a compressed document; the root when it is of the
-// type, else an empty node with Message set.
-pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char* Type, const TDocumentProgress& OnProgress,
-                            std::string& Message) {
+// type, else an empty node with Message set. The expanded text is parsed
+// where it stands, so Text must outlive Doc.
+pugi::xml_node ReadDocument(TStream& Source, std::string& Text, pugi::xml_document& Doc, const char* Type,
+                            const TDocumentProgress& OnProgress, std::string& Message) {
   TMemoryStream plain;
   struct TTooLarge {};
   try {
@@ -214,8 +215,8 @@ pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char
   } catch (const std::exception&) {
     throw Tqvo_exception(_("Die Daten sind beschädigt, unvollständig oder nicht bzip2-komprimiert."));
   }
-  const auto& text = plain.DataString();
-  if (!Doc.load_buffer(text.data(), text.size())) throw Tqvo_exception(_("Die Daten enthalten kein lesbares XML."));
+  Text = std::move(plain.DataString());
+  if (!Doc.load_buffer_inplace(Text.data(), Text.size())) throw Tqvo_exception(_("Die Daten enthalten kein lesbares XML."));
   auto root = Doc.child("XML");
   if (!root || std::string(root.attribute("type").value()) != Type) {
     Message = std::string(Type) == kSceneDocumentType ? _("Die Datei ist kein Szenendokument.")
@@ -423,8 +424,9 @@ bool LoadSceneStream(TGLSceneManager& Manager, TStream& Source, TSceneSettings& 
     Message = _("Die Planung ist leer.");
     return false;
   }
+  std::string text;
   pugi::xml_document doc;
-  auto root = ReadDocument(Source, doc, kSceneDocumentType, OnProgress, Message);
+  auto root = ReadDocument(Source, text, doc, kSceneDocumentType, OnProgress, Message);
   if (!root) return false;
   TSceneSettings s = Settings;
   ReadSettingsBlock(root, s, s.GraphicsCardName);
@@ -451,10 +453,11 @@ bool LoadFromBlockStream(TGLSceneManager& Manager, TStream* Source, std::vector<
     return false;
   }
   const auto position = Source->Position();
+  std::string text;
   pugi::xml_document doc;
   pugi::xml_node root;
   try {
-    root = ReadDocument(*Source, doc, kBlockDocumentType, OnProgress, Message);
+    root = ReadDocument(*Source, text, doc, kBlockDocumentType, OnProgress, Message);
   } catch (...) {
     Source->SetPosition(position);
     throw;

@@ -35,14 +35,14 @@ class TBenchGraphic : public TGLObjectContainer {
   void LoadFromXML(pugi::xml_node Node) override {
     static constexpr std::array<std::string_view, 3> names{"color_2d", "objecttext", "children"};
     const auto found = LoadContainerKeys(Node, names);
-    XMLStrToVector4(found[0].text().get(), Color2D);
-    Text = found[1].text().get();
+    XMLStrToVector4(TextOf(found[0]), Color2D);
+    Text = TextOf(found[1]);
     static constexpr std::array<std::string_view, 6> parts{"color_diffuse", "position", "rotation", "up", "direction", "scale"};
-    for (auto o : found[2].children("object")) {
+    for (auto o : NamedChildren(found[2], "object")) {
       TDummy d;
       const auto p = FirstChildren(o, parts);
       LoadTransformFromXML({p[1], p[2], p[3], p[4], p[5]}, d);
-      XMLStrToVector4(p[0].child_value(), Color2D);
+      XMLStrToVector4(ChildValue(p[0]), Color2D);
     }
   }
 
@@ -81,13 +81,42 @@ void BM_SaveScene(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void BM_LoadScene(benchmark::State& state) {
-  auto m = Plan(10000);
+// The planned scene, its document and its text, kept while a benchmark runs.
+struct TPlannedText {
+  std::unique_ptr<TGLSceneManager> plan = Plan(10000);
   pugi::xml_document doc;
-  m->SaveToXML(doc.append_child("XML"), false);
-  const std::string text = Serialise(doc);
+  std::string text;
+  TPlannedText() {
+    plan->SaveToXML(doc.append_child("XML"), false);
+    text = Serialise(doc);
+  }
+};
+
+void BM_LoadScene(benchmark::State& state) {
+  const TPlannedText planned;
+  const std::string& text = planned.text;
   TGLSceneManager target(false, nullptr, nullptr);
   for (auto _ : state) LoadText(target, text);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// As a scene file is read: the expanded text is the loader's own and is
+// parsed where it stands. Its copy stands for the expansion (as the
+// peer's text, it is there before the parse) and is not timed.
+void BM_LoadSceneInPlace(benchmark::State& state) {
+  const TPlannedText planned;
+  const std::string& text = planned.text;
+  TGLSceneManager target(false, nullptr, nullptr);
+  std::string expanded;
+  for (auto _ : state) {
+    state.PauseTiming();
+    expanded = text;
+    state.ResumeTiming();
+    pugi::xml_document read;
+    read.load_buffer_inplace(expanded.data(), expanded.size());
+    target.LoadFromXML(read.child("XML"));
+    benchmark::DoNotOptimize(target.Sceneqvo->Count());
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -103,10 +132,8 @@ void BM_PugixmlSaveSameDocument(benchmark::State& state) {
 }
 
 void BM_PugixmlParseSameText(benchmark::State& state) {
-  auto m = Plan(10000);
-  pugi::xml_document doc;
-  m->SaveToXML(doc.append_child("XML"), false);
-  const std::string text = Serialise(doc);
+  const TPlannedText planned;
+  const std::string& text = planned.text;
   for (auto _ : state) {
     pugi::xml_document read;
     read.load_buffer(text.data(), text.size());
@@ -169,6 +196,7 @@ void BM_PasteNamedObjects(benchmark::State& state) {
 
 BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlSaveSameDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNamedObjects)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();

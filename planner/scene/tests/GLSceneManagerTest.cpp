@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SceneTestSupport.h"
 
 namespace kelmoria {
@@ -100,6 +102,34 @@ TEST(GLSceneManager, ContainerIdsStayUnique) {
   EXPECT_EQ(m.FindObjectByID(3), c);
   a->SetID(0);
   EXPECT_EQ(m.FindObjectByID(0), nullptr);
+}
+
+// Setting the id an object has already gives it back and takes it again:
+// kept when it holds it alone, else as any other id.
+TEST(GLSceneManager, SettingTheOwnIdAgain) {
+  const struct {
+    const char* what;
+    std::function<void(TGLSceneManager&)> before;
+    int id;
+    std::vector<int> list;
+  } cases[] = {
+      {"held alone", [](TGLSceneManager&) {}, 2, {1, 2, 3}},
+      {"held twice", [](TGLSceneManager& m) { m.RegisterID(2, false); }, 4, {1, 2, 3, 4}},
+      {"not in the list", [](TGLSceneManager& m) { m.IDList = {1, 3}; }, 2, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGLSceneManager m(false, nullptr, nullptr);
+    AddGraphic(m, "a");
+    auto* b = AddGraphic(m, "b");
+    AddGraphic(m, "c");
+    ASSERT_EQ(b->ID(), 2);
+    c.before(m);
+    b->SetID(2);
+    EXPECT_EQ(b->ID(), c.id);
+    EXPECT_EQ(b->OldID(), 2);
+    EXPECT_EQ(m.IDList, c.list);
+  }
 }
 
 TEST(GLSceneManager, CountsAndFindsThroughGroups) {

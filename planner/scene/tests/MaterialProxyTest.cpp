@@ -232,6 +232,9 @@ TEST_F(ProxyFixture, ElementRoundTripInsideASceneDocument) {
   auto* line = dynamic_cast<TGLLinesEx*>(g2->Children(1));
   ASSERT_TRUE(line);
   EXPECT_EQ(line->Nodes.size(), 2u);
+  // The nested proxy as well, read below proxies and a container.
+  EXPECT_EQ(l2->SceneManager(), &back);
+  EXPECT_EQ(l2->Material.MaterialLibrary, &back.MaterialManager->MaterialLibrary);
   // Written again: the same document.
   pugi::xml_document again;
   back.SaveToXML(again.append_child("XML"), false);

@@ -139,6 +139,36 @@ TEST_F(Streams, SceneStreamReadsBackEqual) {
   }
 }
 
+// The expanded text is parsed where it stands; a text in another encoding
+// is converted first and reads as the same planning.
+TEST_F(Streams, SceneInAnotherEncodingReadsTheSame) {
+  const std::string plain = Expand(SaveScene(*m, settings));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(plain.c_str()));
+  auto written = [&](TGLSceneManager& Target) {
+    std::ostringstream s;
+    pugi::xml_document again;
+    again.load_string(Expand(SaveScene(Target, settings)).c_str());
+    for (const char* section : {"blockpool", "sceneqvo"}) again.child("XML").child(section).print(s);
+    return s.str();
+  };
+  TGLSceneManager utf8(false, nullptr, nullptr);
+  TSceneSettings read;
+  TMemoryStream in(Compress(plain));
+  std::string message;
+  ASSERT_TRUE(LoadSceneStream(utf8, in, read, message)) << message;
+  const std::string expected = written(utf8);
+  for (auto encoding : {pugi::encoding_utf8, pugi::encoding_utf16_le, pugi::encoding_utf16_be}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    std::ostringstream text;
+    doc.save(text, "", pugi::format_raw | pugi::format_write_bom, encoding);
+    TGLSceneManager target(false, nullptr, nullptr);
+    TMemoryStream source(Compress(text.str()));
+    ASSERT_TRUE(LoadSceneStream(target, source, read, message)) << message;
+    EXPECT_EQ(written(target), expected);
+  }
+}
+
 TEST(DocumentProgress, PercentOfTheProcessedBytes) {
   const struct {
     std::int64_t processed, total;
