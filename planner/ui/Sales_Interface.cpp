@@ -17,6 +17,7 @@
 #include "DlgTest.h"
 #include "GLBlockPool.h"
 #include "GLBase.h"
+#include "GLInteractor.h"
 #include "GLMemoryViewer.h"
 #include "GLSceneViewerWidget.h"
 #include "GLObjectContainer.h"
@@ -170,6 +171,10 @@ using namespace gl;
 void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap,
                 const std::function<void(gl::TGLCamera&, int Width, int Height)>& Aim = {}) {
   if (Bitmap.isNull()) return;
+  // Switching the page drops the selection; an article being placed must
+  // still hang at the mouse afterwards (its picture is taken right after
+  // it is inserted).
+  gl::TGLBaseSceneObject* placing = Window.Interactor().ObjectLoaded;
   const int shown = Window.Tabs()->currentIndex();
   gl::TGLCamera* before = Window.Viewer()->Camera();
   Window.SetPage(Page, true);
@@ -213,6 +218,11 @@ void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap,
   Window.SetPage(shown, true);
   // The article-list page has no camera of its own: the one it showed with.
   Window.Viewer()->SetCamera(before);
+  auto& hooks = Window.SceneManager().Slots;
+  if (placing && Window.Interactor().ObjectLoaded == placing && hooks.SelectObject) {
+    hooks.SelectObject(placing);
+    if (hooks.SetAutoFangObject) hooks.SetAutoFangObject(placing, {0, 0, 0});
+  }
 }
 
 // The camera keeps its line of sight and moves onto the box: the box's

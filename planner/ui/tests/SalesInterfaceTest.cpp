@@ -8,6 +8,7 @@
 #include <map>
 
 #include "GLBase.h"
+#include "GLInteractor.h"
 #include "GLSceneViewerWidget.h"
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
@@ -228,6 +229,40 @@ TEST(SalesInterface, PreviewPicturesKeepThePageShown) {
   QImage none;
   bridge.GetBitmap3D(none);
   EXPECT_TRUE(none.isNull());
+}
+
+// The order line takes the inserted article's picture at once; the article
+// must still hang at the mouse afterwards, or the next click leaves it
+// where it was inserted.
+TEST(SalesInterface, AnArticleBeingPlacedStaysAtTheMouseAfterItsPicture) {
+  TSalesInterface bridge(nullptr);
+  auto& w = bridge.MainWindow();
+  auto& m = w.SceneManager();
+  const int id = AddArticle(bridge);
+  auto* g = m.Sceneqvo->FindByID(id);
+  ASSERT_TRUE(g);
+  // As an insertion hands it over.
+  m.Slots.SetObjectLoaded(g);
+  m.Slots.ClearSelection();
+  m.Slots.SelectObject(g);
+  m.Slots.SetAutoFangObject(g, {0, 0, 0});
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    w.SetPage(page, true);
+    m.Slots.SelectObject(g);
+    QImage picture(200, 150, QImage::Format_RGB888);
+    ASSERT_TRUE(bridge.GetObjectBitmap(id, picture));
+    EXPECT_EQ(w.Interactor().ObjectLoaded, g);
+    EXPECT_EQ(w.Interactor().Pick(), g);
+    EXPECT_EQ(w.Interactor().SelectedObjects(), std::vector<gl::TGLBaseSceneObject*>{g});
+    EXPECT_EQ(w.Tabs()->currentIndex(), page);
+  }
+  // Nothing being placed: the picture selects nothing.
+  w.Interactor().ObjectLoaded = nullptr;
+  m.Slots.ClearSelection();
+  QImage picture(200, 150, QImage::Format_RGB888);
+  ASSERT_TRUE(bridge.GetObjectBitmap(id, picture));
+  EXPECT_EQ(w.Interactor().Pick(), nullptr);
 }
 
 TEST(SalesInterface, SavedPlanningReplacesTheCallersStream) {
