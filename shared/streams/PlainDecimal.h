@@ -7,55 +7,42 @@
 
 namespace kelmoria {
 
-// The plain decimal at p, read up to the first character that cannot
-// continue it, where p is left; AtEnd(q) tells the end of the text. The
-// text must then end or go on with a separator for the number to be the
-// one PlainDecimal gives for the whole text.
-template <class T, class TAtEnd>
-bool PlainDecimalAt(const char*& p, TAtEnd AtEnd, T& out) {
-  constexpr int maxDigits = sizeof(T) == 4 ? 7 : 15;  // below 2^24 and 2^53
-  constexpr int maxScale = sizeof(T) == 4 ? 10 : 22;  // exact powers of ten
-  const char* i = p;
-  const bool negative = !AtEnd(i) && *i == '-';
-  if (negative) ++i;
-  std::uint64_t m = 0;
-  int digits = 0, scale = 0;
-  const char* const intStart = i;
-  for (; !AtEnd(i) && *i >= '0' && *i <= '9'; ++i) {
-    if (m || *i != '0') ++digits;
-    m = m * 10 + static_cast<std::uint64_t>(*i - '0');
-    if (digits > maxDigits) return false;
-  }
-  if (i == intStart) return false;
-  if (!AtEnd(i) && *i == '.') {
-    const char* const fracStart = ++i;
-    for (; !AtEnd(i) && *i >= '0' && *i <= '9'; ++i) {
-      if (m || *i != '0') ++digits;
-      m = m * 10 + static_cast<std::uint64_t>(*i - '0');
-      if (digits > maxDigits || ++scale > maxScale) return false;
-    }
-    if (i == fracStart) return false;
-  }
-  // Exact up to maxScale in T; whole numbers need no division (m / 1 is m).
-  static constexpr T powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const T v = scale == 0 ? static_cast<T>(m) : static_cast<T>(m) / powers[scale];
-  out = negative ? -v : v;
-  p = i;
-  return true;
-}
-
 // "-12.375": digits, at most one point with digits on both sides, few
 // enough digits to make an exact float or double, divided by an exact
 // power of ten. False for everything else (a sign of "+", exponents, long
 // mantissas, no digits), which is left to the general parser.
 template <class T>
 bool PlainDecimal(std::string_view s, T& out) {
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  T v;
-  if (!PlainDecimalAt(p, [end](const char* q) { return q == end; }, v) || p != end) return false;
-  out = v;
+  constexpr int maxDigits = sizeof(T) == 4 ? 7 : 15;  // below 2^24 and 2^53
+  constexpr int maxScale = sizeof(T) == 4 ? 10 : 22;  // exact powers of ten
+  const char* i = s.data();
+  const char* const end = i + s.size();
+  const bool negative = i != end && *i == '-';
+  if (negative) ++i;
+  std::uint64_t m = 0;
+  int digits = 0, scale = 0;
+  const char* const intStart = i;
+  for (; i != end && *i >= '0' && *i <= '9'; ++i) {
+    if (m || *i != '0') ++digits;
+    m = m * 10 + static_cast<std::uint64_t>(*i - '0');
+    if (digits > maxDigits) return false;
+  }
+  if (i == intStart) return false;
+  if (i != end && *i == '.') {
+    const char* const fracStart = ++i;
+    for (; i != end && *i >= '0' && *i <= '9'; ++i) {
+      if (m || *i != '0') ++digits;
+      m = m * 10 + static_cast<std::uint64_t>(*i - '0');
+      if (digits > maxDigits || ++scale > maxScale) return false;
+    }
+    if (i == fracStart) return false;
+  }
+  if (i != end) return false;
+  // Exact up to maxScale in T; whole numbers need no division (m / 1 is m).
+  static constexpr T powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const T v = scale == 0 ? static_cast<T>(m) : static_cast<T>(m) / powers[scale];
+  out = negative ? -v : v;
   return true;
 }
 
